@@ -15,6 +15,18 @@ long double RoundToReal48(long double x)
     return std::ldexp(std::round(std::ldexp(mantissa, 40)), exponent - 40);
 }
 
+long long RoundHalfEven(long double x)
+{
+    if (!(std::fabs(x) < 9.0e18L)) // NaN or beyond the integer's range
+        return 0;
+    const long double lower = std::floor(x);
+    const long double diff = x - lower;
+    long double result = lower;
+    if (diff > 0.5L || (diff == 0.5L && std::fmod(lower, 2.0L) != 0.0L))
+        result = lower + 1.0L;
+    return static_cast<long long>(result);
+}
+
 std::int32_t JulianDayNumber(TDatePart Year, TDatePart Month, TDatePart Day)
 {
     std::int32_t year = Year;
@@ -45,17 +57,6 @@ long double LunationValue(TDatePart Year, TDatePart Month, TDatePart Day)
 
 namespace {
 
-// Nearest integer, halves to the even neighbour, whatever the current rounding mode.
-std::int32_t RoundHalfEven(long double x)
-{
-    const long double lower = std::floor(x);
-    const long double diff = x - lower;
-    long double result = lower;
-    if (diff > 0.5L || (diff == 0.5L && std::fmod(lower, 2.0L) != 0.0L))
-        result = lower + 1.0L;
-    return static_cast<std::int32_t>(result);
-}
-
 struct TBand {
     std::int32_t From; // lowest phase number of the band, inclusive
     int Slot;
@@ -84,7 +85,7 @@ int SlotOf(const TBand (&bands)[N], std::int32_t today)
 
 std::int32_t PhaseNumber(TDatePart Year, TDatePart Month, TDatePart Day)
 {
-    return RoundHalfEven(LunationValue(Year, Month, Day) * 10000.0L);
+    return static_cast<std::int32_t>(RoundHalfEven(LunationValue(Year, Month, Day) * 10000.0L));
 }
 
 int SelectPhaseSlot(std::int32_t Today, std::int32_t Tomorrow)

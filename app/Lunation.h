@@ -14,6 +14,10 @@ using TDatePart = std::uint16_t;
 // (sign, 8-bit exponent, 39 stored fraction bits) would store.
 long double RoundToReal48(long double x);
 
+// The nearest integer to x, a half going to the even neighbour, whatever the rounding mode;
+// the window rounds every shown number this way.
+long long RoundHalfEven(long double x);
+
 // Julian day number of a Gregorian date (2000-01-01 gives 2451545), in 32-bit integer arithmetic.
 std::int32_t JulianDayNumber(TDatePart Year, TDatePart Month, TDatePart Day);
 

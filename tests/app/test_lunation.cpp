@@ -61,6 +61,21 @@ TEST(RoundToReal48, IsIdempotentAndCloseOverManyValues)
     }
 }
 
+TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour)
+{
+    struct Case {
+        long double in;
+        long long out;
+    };
+    const Case cases[] = {
+        {0.5L, 0},         {1.5L, 2},          {2.5L, 2},        {-0.5L, 0},       {-1.5L, -2},
+        {0.49999L, 0},     {0.50001L, 1},      {99.5L, 100},     {384400.5L, 384400}, {384401.5L, 384402},
+        {83.5L, 84},       {50 * 1.67L, 84},   {3 * 1.67L, 5},   {-3.2L, -3},      {7.0L, 7},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RoundHalfEven(c.in), c.out) << static_cast<double>(c.in);
+}
+
 TEST(JulianDayNumber, KnownDates)
 {
     struct Case {
