@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -238,6 +239,9 @@ public:
     QAction* Close1;
 
     TMainWindowState State;
+
+    // Asked at each Hide: whether the desktop offers a notification area to hide into.
+    std::function<bool()> NotificationAreaAvailable;
 
     // The picture and the icon of number 1 … 28 (Image1 … Image28, TrayIcon1 … TrayIcon28).
     TImage* MoonPicture(int number) const;
