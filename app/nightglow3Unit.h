@@ -340,6 +340,11 @@ private:
     void ApplyTaskbarPresence();
 
     // --- Behaviour helpers (the handler files' own declarations go here) --------------------------
+    // Writes the six rise, transit and set times of the calendar's data in the long time format,
+    // "-" for a pair of equal rise and set texts. Throws for a time that is no date-time.
+    void ShowDayTimes();
+    // Gives the four place lists a row where they have none (00°N, 00°E, hundredths 00).
+    void EnsurePlaceRows();
 
     // --- End of behaviour helpers -----------------------------------------------------------------
 
