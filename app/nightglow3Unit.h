@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -239,6 +240,9 @@ public:
 
     TMainWindowState State;
 
+    // Asked at each Hide: whether the desktop offers a notification area to hide into.
+    std::function<bool()> NotificationAreaAvailable;
+
     // The picture and the icon of number 1 … 28 (Image1 … Image28, TrayIcon1 … TrayIcon28).
     TImage* MoonPicture(int number) const;
     TTrayIcon* PhaseIcon(int number) const;
@@ -336,6 +340,11 @@ private:
     void ApplyTaskbarPresence();
 
     // --- Behaviour helpers (the handler files' own declarations go here) --------------------------
+    // Writes the six rise, transit and set times of the calendar's data in the long time format,
+    // "-" for a pair of equal rise and set texts. Throws for a time that is no date-time.
+    void ShowDayTimes();
+    // Gives the four place lists a row where they have none (00°N, 00°E, hundredths 00).
+    void EnsurePlaceRows();
 
     // --- End of behaviour helpers -----------------------------------------------------------------
 

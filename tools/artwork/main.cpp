@@ -1,0 +1,186 @@
+// nightglow-artwork: renders every picture and icon of the program from public-domain source data.
+//
+//   nightglow-artwork <source folder> <output folder> [contact sheet folder]
+//
+// The source folder holds the lunar albedo and normal maps and the land and lake polygons; the
+// output folder receives the pictures (24-bit BMP), icons (ICO), the install icons (PNG) and the
+// credit line. The contact sheet (all assets on one PNG) goes to the third folder, or the current
+// one. The same inputs always give the same bytes.
+#include "ContactSheet.h"
+#include "ImageFiles.h"
+#include "Interface.h"
+#include "Moon.h"
+#include "MoonIcon.h"
+#include "Stages.h"
+#include "WorldMap.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPainter>
+#include <cstdio>
+
+namespace {
+
+// The stage the program icon shows: a waxing moon a little short of its first quarter, whose
+// crescent reads at every size.
+constexpr double kProgramIconElongation = 70.0;
+
+const char kCredit[] = "Moon: USGS, Clementine";
+
+int Fail(const QString& message)
+{
+    std::fprintf(stderr, "nightglow-artwork: %s\n", qPrintable(message));
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 3 || args.size() > 4)
+        return Fail("usage: nightglow-artwork <source folder> <output folder> [contact sheet folder]");
+    const QDir source(args[1]);
+    const QDir out(args[2]);
+    const QDir sheetDir(args.size() == 4 ? args[3] : QDir::currentPath());
+    QDir().mkpath(out.absolutePath());
+
+    QElapsedTimer clock;
+    clock.start();
+    QString fontUsed;
+    if (!Interface::LoadUiFont(&fontUsed))
+        std::fprintf(stderr, "nightglow-artwork: classic UI font not found, using %s\n", qPrintable(fontUsed));
+
+    ContactSheet sheet;
+    bool ok = true;
+    auto write = [&](const QString& name, const QByteArray& bytes) {
+        if (!ImageFiles::WriteFile(out.filePath(name), bytes)) {
+            std::fprintf(stderr, "nightglow-artwork: cannot write %s\n", qPrintable(out.filePath(name)));
+            ok = false;
+        }
+    };
+    auto bmp = [&](const QString& name, const QImage& image) {
+        write(name, ImageFiles::EncodeBmp24(image));
+        sheet.Add(name, {image});
+    };
+    auto ico = [&](const QString& name, const std::vector<ImageFiles::IconImage>& images) {
+        write(name, ImageFiles::EncodeIco(images));
+        std::vector<QImage> shown;
+        for (const auto& i : images) {
+            if (i.sixteenColours) {
+                // Show what the 16-colour image really holds.
+                QImage q = i.image.convertToFormat(QImage::Format_ARGB32);
+                for (int y = 0; y < q.height(); ++y)
+                    for (int x = 0; x < q.width(); ++x) {
+                        const QRgb p = q.pixel(x, y);
+                        q.setPixel(x, y, qAlpha(p) < 128 ? qRgba(0, 0, 0, 0) : i.palette[ImageFiles::NearestIndex(i.palette, p)]);
+                    }
+                shown.push_back(q);
+            } else {
+                shown.push_back(i.image);
+            }
+        }
+        sheet.Add(name, shown);
+    };
+
+    // The Moon pictures.
+    LunarMaps maps;
+    QString error;
+    if (!maps.Load(source.filePath("moon_4k.jpg"), source.filePath("moon_normals.png"), &error))
+        return Fail(error);
+    const qint64 loaded = clock.elapsed();
+    for (const Stage& s : kStages) {
+        MoonView view;
+        view.centreY = 150 + DiscShiftY(s.image);
+        view.elongation = s.elongation;
+        view.waxing = s.waxing;
+        Development dev;
+        dev.grainSeed = unsigned(s.image);
+        if (s.elongation <= 0.0)
+            dev.rim = 0.10;
+        bmp(QStringLiteral("Image%1.bmp").arg(s.image), Develop(RenderMoon(maps, view), dev));
+    }
+    const qint64 pictures = clock.elapsed();
+
+    // Tray icons: a 16-colour 16 x 16 image first, then sharper images for dense screens.
+    for (const Stage& s : kStages) {
+        std::vector<ImageFiles::IconImage> images;
+        images.push_back({RenderMoonIcon(maps, 16, s.elongation, s.waxing), true, GreyPalette()});
+        for (int size : {22, 24, 32, 48})
+            images.push_back({RenderMoonIcon(maps, size, s.elongation, s.waxing), false, {}});
+        ico(QStringLiteral("TrayIcon%1.ico").arg(s.image), images);
+    }
+
+    // Program icon, and the install icons from the same moon.
+    {
+        std::vector<ImageFiles::IconImage> images;
+        for (int size : {32, 16, 22, 24, 48, 64})
+            images.push_back({RenderMoonIcon(maps, size, kProgramIconElongation, true), false, {}});
+        ico("nightglow.ico", images);
+        std::vector<QImage> installed;
+        for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+            const QImage icon = RenderMoonIcon(maps, size, kProgramIconElongation, true);
+            const QString name = QStringLiteral("hicolor/%1x%1/apps/nightglow.png").arg(size);
+            QDir().mkpath(QFileInfo(out.filePath(name)).absolutePath());
+            if (!icon.save(out.filePath(name), "PNG")) {
+                std::fprintf(stderr, "nightglow-artwork: cannot write %s\n", qPrintable(name));
+                ok = false;
+            }
+            installed.push_back(icon);
+        }
+        sheet.Add("hicolor/nightglow.png", installed);
+    }
+
+    // Principal phases beside their dates.
+    const struct {
+        const char* name;
+        double elongation;
+        bool waxing;
+    } principal[] = {{"newimg.ico", 0, true}, {"firstimg.ico", 90, true}, {"fullimg.ico", 180, true}, {"lastimg.ico", 90, false}};
+    for (const auto& p : principal)
+        ico(p.name, {{RenderMoonIcon(maps, 30, p.elongation, p.waxing), false, {}}});
+    const qint64 icons = clock.elapsed();
+
+    // Map.
+    QImage land;
+    if (!WorldMap::LandCover(source.filePath("land-50m.geojson"), source.filePath("lakes-50m.geojson"), &land, &error))
+        return Fail(error);
+    bmp("map.bmp", WorldMap::Render(land));
+
+    // Window furniture.
+    const QImage background = Interface::Background();
+    bmp("background.bmp", background);
+    for (const Interface::Button& b : Interface::kButtons) {
+        bmp(QStringLiteral("%1.bmp").arg(b.file), Interface::ButtonFace(b.place.size(), b.text, Interface::Face::Normal));
+        bmp(QStringLiteral("%1_hl.bmp").arg(b.file), Interface::ButtonFace(b.place.size(), b.text, Interface::Face::Highlighted));
+    }
+    bmp("latitude.bmp", Interface::VerticalCaption(background, QRect(166, 311, 9, 45), "Latitude"));
+    bmp("longitude.bmp", Interface::VerticalCaption(background, QRect(166, 359, 11, 56), "Longitude"));
+    bmp("marker.bmp", Interface::Marker());
+    bmp("hline.bmp", Interface::Line(QSize(360, 1)));
+    bmp("vline.bmp", Interface::Line(QSize(1, 180)));
+    {
+        const QImage dot = Interface::Dot();
+        ImageFiles::IconImage image{dot, true, {qRgb(0, 0, 0), qRgb(255, 255, 0), qRgb(255, 255, 255)}};
+        for (int i = 3; i < 16; ++i)
+            image.palette.push_back(qRgb(0, 0, 0));
+        ico("prick.ico", {image});
+    }
+    write("credit.txt", QByteArray(kCredit));
+    const qint64 done = clock.elapsed();
+
+    const QString sheetFile = sheetDir.filePath("artwork-contact-sheet.png");
+    QDir().mkpath(sheetDir.absolutePath());
+    if (!sheet.Render(background).save(sheetFile, "PNG"))
+        return Fail("cannot write " + sheetFile);
+
+    std::printf("font: %s\n", qPrintable(fontUsed));
+    std::printf("maps loaded %lld ms, pictures %lld ms, icons %lld ms, rest %lld ms, total %lld ms\n", loaded,
+                pictures - loaded, icons - pictures, done - icons, clock.elapsed());
+    std::printf("contact sheet: %s\n", qPrintable(sheetFile));
+    return ok ? 0 : 1;
+}
