@@ -167,44 +167,47 @@ TEST(AssetFiles, CreditLineNamesTheMapSources)
 // The moon pictures follow the lunation: lit area and lit side.
 
 struct LitMeasure {
-    int litPixels = 0;       // clearly sunlit
-    int discPixels = 0;      // anything above black, earthshine included
+    int litPixels = 0;    // clearly sunlit
+    int discPixels = 0;   // anything above black: earthshine, rim and sunlit parts
     double litCentroidX = 0;
-    double discCentreX = 0, discCentreY = 0;   // middle of the disc's extent
+    int litLeft = 0, litRight = -1, litTop = 0, litBottom = -1;   // extent of the sunlit part
+    double LitMiddleX() const { return (litLeft + litRight) / 2.0; }
+    double LitMiddleY() const { return (litTop + litBottom) / 2.0; }
 };
 
 LitMeasure Measure(const QImage& img, double litThreshold)
 {
     LitMeasure m;
     double sx = 0;
-    int left = img.width(), right = -1, top = img.height(), bottom = -1;
+    m.litLeft = img.width();
+    m.litTop = img.height();
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x) {
             const QRgb p = img.pixel(x, y);
             if (qAlpha(p) < 128 || (qRed(p) | qGreen(p) | qBlue(p)) == 0)
                 continue;
             ++m.discPixels;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
             if (Luma(p) > litThreshold) {
                 ++m.litPixels;
                 sx += x;
+                m.litLeft = std::min(m.litLeft, x);
+                m.litRight = std::max(m.litRight, x);
+                m.litTop = std::min(m.litTop, y);
+                m.litBottom = std::max(m.litBottom, y);
             }
         }
     if (m.litPixels)
         m.litCentroidX = sx / m.litPixels;
-    if (m.discPixels) {
-        m.discCentreX = (left + right) / 2.0;
-        m.discCentreY = (top + bottom) / 2.0;
-    }
     return m;
 }
+
+bool IsWaxing(int image);
 
 // The pictures in the order of one lunation, as the window's phase slots show them.
 const std::vector<int> kWaxing = {25, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
 const std::vector<int> kWaning = {13, 14, 15, 16, 17, 18, 19, 27, 20, 21, 22, 23, 26, 28};
+
+bool IsWaxing(int image) { return std::find(kWaxing.begin(), kWaxing.end(), image) != kWaxing.end(); }
 
 TEST(MoonPictures, LitAreaGrowsWhileWaxingAndShrinksWhileWaning)
 {
@@ -227,17 +230,22 @@ TEST(MoonPictures, LitAreaGrowsWhileWaxingAndShrinksWhileWaning)
 
 TEST(MoonPictures, WaxingLitOnTheRightWaningOnTheLeft)
 {
+    // The full moon's lit disc gives the disc's place; the sunlit part of every other picture
+    // reaches its right limb when waxing and its left limb when waning.
+    const LitMeasure full = Measure(LoadAsset("Image13.bmp"), 60);
     for (int image = 1; image <= 28; ++image) {
         if (image == 13 || image == 24)
             continue;
         SCOPED_TRACE("Image" + std::to_string(image));
         const LitMeasure m = Measure(LoadAsset(QString("Image%1.bmp").arg(image)), 60);
         ASSERT_GT(m.litPixels, 0);
-        const bool waxing = std::find(kWaxing.begin(), kWaxing.end(), image) != kWaxing.end();
-        if (waxing)
-            EXPECT_GT(m.litCentroidX, m.discCentreX + 1.5);
-        else
-            EXPECT_LT(m.litCentroidX, m.discCentreX - 1.5);
+        if (IsWaxing(image)) {
+            EXPECT_GT(m.litCentroidX, full.LitMiddleX() + 1.5);
+            EXPECT_NEAR(m.litRight, full.litRight, 1);
+        } else {
+            EXPECT_LT(m.litCentroidX, full.LitMiddleX() - 1.5);
+            EXPECT_NEAR(m.litLeft, full.litLeft, 1);
+        }
     }
 }
 
@@ -245,20 +253,23 @@ TEST(MoonPictures, NewMoonIsADarkDiscAndEveryDiscSitsInTheSamePlace)
 {
     const LitMeasure newMoon = Measure(LoadAsset("Image24.bmp"), 60);
     EXPECT_EQ(newMoon.litPixels, 0);
-    EXPECT_GT(newMoon.discPixels, 3.14159 * 120 * 120) << "the dark disc shows";
+    EXPECT_GT(newMoon.discPixels, 3.14159 * 130 * 130) << "the dark disc shows";
 
-    // The window places Image25 three pixels lower and Image28 three higher than the rest.
+    // The window places Image25 three pixels lower and Image28 three higher than the rest; the
+    // disc inside them is moved so that on screen all discs coincide. The Sun lights every
+    // picture from the side, so the sunlit part is centred on the disc's height.
     auto windowTop = [](int image) { return image == 25 ? 8 : image == 28 ? 2 : 5; };
     const LitMeasure full = Measure(LoadAsset("Image13.bmp"), 60);
     for (int image = 1; image <= 28; ++image) {
-        const LitMeasure m = Measure(LoadAsset(QString("Image%1.bmp").arg(image)), 1e9);
-        EXPECT_NEAR(m.discCentreY + windowTop(image), full.discCentreY + 5, 1.0) << "Image" << image;
-        EXPECT_NEAR(m.discCentreX, full.discCentreX, 1.0) << "Image" << image;
+        if (image == 24)
+            continue;
+        const LitMeasure m = Measure(LoadAsset(QString("Image%1.bmp").arg(image)), 60);
+        EXPECT_NEAR(m.LitMiddleY() + windowTop(image), full.LitMiddleY() + 5, 1.0) << "Image" << image;
     }
-    for (int image : {1, 7, 19, 25, 28}) {
+    for (int image : {1, 7, 13, 19, 25, 28}) {
         const QImage img = LoadAsset(QString("Image%1.bmp").arg(image));
-        EXPECT_EQ(img.pixel(0, 0), qRgb(0, 0, 0)) << "Image" << image << " lies on black";
-        EXPECT_EQ(img.pixel(299, 150), qRgb(0, 0, 0)) << "Image" << image << " lies on black";
+        for (QPoint corner : {QPoint(0, 0), QPoint(299, 0), QPoint(0, 299), QPoint(299, 299), QPoint(299, 150), QPoint(0, 150)})
+            EXPECT_EQ(img.pixel(corner), qRgb(0, 0, 0)) << "Image" << image << " lies on black";
     }
 }
 
@@ -274,11 +285,10 @@ TEST(TrayIcons, SixteenPixelImagesShowTheirStage)
         SCOPED_TRACE("TrayIcon" + std::to_string(image));
         const LitMeasure m = Measure(tray16(image), 140);
         EXPECT_GE(m.litPixels, 4) << "a crescent must still read at 16 pixels";
-        const bool waxing = std::find(kWaxing.begin(), kWaxing.end(), image) != kWaxing.end();
-        if (waxing)
-            EXPECT_GT(m.litCentroidX, m.discCentreX + 0.25);
+        if (IsWaxing(image))
+            EXPECT_GT(m.litCentroidX, 7.5 + 0.25);
         else
-            EXPECT_LT(m.litCentroidX, m.discCentreX - 0.25);
+            EXPECT_LT(m.litCentroidX, 7.5 - 0.25);
     }
     const LitMeasure newMoon = Measure(tray16(24), 140);
     EXPECT_EQ(newMoon.litPixels, 0);
@@ -304,8 +314,8 @@ TEST(PrincipalPhaseIcons, ShowNewFirstQuarterFullAndLastQuarter)
     EXPECT_GT(full.litPixels, 550);
     EXPECT_NEAR(first.litPixels, full.litPixels / 2.0, full.litPixels * 0.12);
     EXPECT_NEAR(last.litPixels, full.litPixels / 2.0, full.litPixels * 0.12);
-    EXPECT_GT(first.litCentroidX, first.discCentreX + 3);
-    EXPECT_LT(last.litCentroidX, last.discCentreX - 3);
+    EXPECT_GT(first.litCentroidX, 14.5 + 3);
+    EXPECT_LT(last.litCentroidX, 14.5 - 3);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -12,7 +12,7 @@ double Luminance(const float* p) { return 0.2126 * p[0] + 0.7152 * p[1] + 0.0722
 double IconElongation(double elongation, int size)
 {
     const double diameter = size - 1.0;
-    const double minimumWidth = 0.7;
+    const double minimumWidth = 1.2;
     const double floor = std::acos(1.0 - 2.0 * minimumWidth / diameter) * 180.0 / kPi;
     // The same for the dark sliver of a nearly full moon.
     if (elongation <= 0.0 || elongation >= 180.0 || elongation == 90.0)
@@ -26,7 +26,7 @@ QVector<QRgb> GreyPalette()
 {
     QVector<QRgb> palette;
     for (int i = 0; i < 16; ++i)
-        palette.push_back(qRgb(i * 17, i * 17, i * 17));
+        palette.push_back(qRgb(i * 17, i * 17, (i * 17 * 94 + 50) / 100));   // the icons' touch of warmth
     return palette;
 }
 
@@ -36,7 +36,8 @@ QImage RenderMoonIcon(const LunarMaps& maps, int size, double elongation, bool w
     MoonView view;
     view.width = view.height = size;
     view.centreX = view.centreY = size / 2.0;
-    view.radius = size / 2.0 - 0.5;
+    // Small discs stay clear of the border so that no lone pixel sticks out at the four extremes.
+    view.radius = size / 2.0 - (size <= 32 ? 0.75 : 0.5);
     view.elongation = IconElongation(elongation, size);
     view.waxing = waxing;
     view.supersample = size <= 64 ? 8 : size <= 128 ? 4 : 3;
@@ -46,7 +47,7 @@ QImage RenderMoonIcon(const LunarMaps& maps, int size, double elongation, bool w
     // Lit parts: flat albedo for tiny icons (shading would hide a crescent), real shading mixed in
     // as the icon grows.
     const double shadeShare = tiny ? 0.0 : size <= 64 ? 0.45 : 0.8;
-    const double boost = tiny ? 2.2 : size <= 64 ? 1.5 : 1.0;
+    const double boost = tiny ? 2.6 : size <= 64 ? 1.5 : 1.0;
     const double darkLevel = tiny ? 0.22 : size <= 64 ? 0.15 : 0.10;
     const double rimLevel = elongation <= 0.0 ? 0.16 : 0.06;
 
