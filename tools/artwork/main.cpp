@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <cstdio>
+#include <map>
 
 namespace {
 
@@ -27,6 +28,18 @@ namespace {
 constexpr double kProgramIconElongation = 70.0;
 
 const char kCredit[] = "Moon: USGS, Clementine";
+
+// What a 16-colour icon image really holds, for looking at it.
+QImage AsSixteenColours(const ImageFiles::IconImage& icon)
+{
+    QImage q = icon.image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < q.height(); ++y)
+        for (int x = 0; x < q.width(); ++x) {
+            const QRgb p = q.pixel(x, y);
+            q.setPixel(x, y, qAlpha(p) < 128 ? qRgba(0, 0, 0, 0) : icon.palette[ImageFiles::NearestIndex(icon.palette, p)]);
+        }
+    return q;
+}
 
 int Fail(const QString& message)
 {
@@ -70,20 +83,8 @@ int main(int argc, char** argv)
     auto ico = [&](const QString& name, const std::vector<ImageFiles::IconImage>& images) {
         write(name, ImageFiles::EncodeIco(images));
         std::vector<QImage> shown;
-        for (const auto& i : images) {
-            if (i.sixteenColours) {
-                // Show what the 16-colour image really holds.
-                QImage q = i.image.convertToFormat(QImage::Format_ARGB32);
-                for (int y = 0; y < q.height(); ++y)
-                    for (int x = 0; x < q.width(); ++x) {
-                        const QRgb p = q.pixel(x, y);
-                        q.setPixel(x, y, qAlpha(p) < 128 ? qRgba(0, 0, 0, 0) : i.palette[ImageFiles::NearestIndex(i.palette, p)]);
-                    }
-                shown.push_back(q);
-            } else {
-                shown.push_back(i.image);
-            }
-        }
+        for (const auto& i : images)
+            shown.push_back(i.sixteenColours ? AsSixteenColours(i) : i.image);
         sheet.Add(name, shown);
     };
 
@@ -107,12 +108,30 @@ int main(int argc, char** argv)
     const qint64 pictures = clock.elapsed();
 
     // Tray icons: a 16-colour 16 x 16 image first, then sharper images for dense screens.
+    std::map<int, QImage> tray16, tray24;
     for (const Stage& s : kStages) {
         std::vector<ImageFiles::IconImage> images;
         images.push_back({RenderMoonIcon(maps, 16, s.elongation, s.waxing), true, GreyPalette()});
         for (int size : {22, 24, 32, 48})
             images.push_back({RenderMoonIcon(maps, size, s.elongation, s.waxing), false, {}});
         ico(QStringLiteral("TrayIcon%1.ico").arg(s.image), images);
+        tray16[s.image] = AsSixteenColours(images[0]);
+        tray24[s.image] = images[2].image;
+    }
+    // The notification area's view: one lunation in slot order, on a dark and a light panel.
+    const int slotPictures[31] = {24, 25, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 12, 13, 13, 14, 14, 15, 16,
+                           17, 18, 19, 27, 20, 21, 22, 23, 26, 28};
+    for (const auto& [images, size] : {std::pair{&tray16, 16}, std::pair{&tray24, 24}}) {
+        QImage strip(31 * (size + 4) + 4, 2 * (size + 8), QImage::Format_RGB32);
+        strip.fill(QColor(40, 42, 48));
+        QPainter p(&strip);
+        p.fillRect(0, size + 8, strip.width(), size + 8, QColor(226, 226, 222));
+        for (int k = 0; k < 31; ++k) {
+            p.drawImage(4 + k * (size + 4), 4, images->at(slotPictures[k]));
+            p.drawImage(4 + k * (size + 4), size + 12, images->at(slotPictures[k]));
+        }
+        p.end();
+        sheet.Add(QStringLiteral("tray %1 px, slots 1-31").arg(size), {strip});
     }
 
     // Program icon, and the install icons from the same moon.
