@@ -11,10 +11,12 @@
 #include "ZKCal.h"
 #include "nightglow3Unit.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -99,6 +101,14 @@ int Animate(TForm1& form)
     }
     return steps;
 }
+
+// The offscreen platform warns on every Open (it cannot raise a window); thousands of those lines
+// would bury the test's own output.
+const QtMessageHandler DefaultHandler = qInstallMessageHandler(
+    [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (message != QLatin1String("This plugin does not support raise()"))
+            DefaultHandler(type, context, message);
+    });
 
 class SoakWeek : public testing::Test {
 protected:
