@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPixmapCache>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -70,7 +71,25 @@ public:
     QStringList Texts;
 };
 
-void RunWindow()
+// Notes the first input that drew each distinct start-up message, in the file named by
+// NIGHTGLOW_FUZZ_NOTES (the runs of a parallel fuzzing session share it), else on stderr.
+void NoteMessage(const QString& text, const uint8_t* data, size_t size)
+{
+    static QStringList seen;
+    if (seen.contains(text))
+        return;
+    seen.append(text);
+    const QByteArray input = QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)).toPercentEncoding();
+    const QByteArray note = "start-up message \"" + text.toUtf8() + "\" first drawn by: " + input + "\n";
+    const QString notes = qEnvironmentVariable("NIGHTGLOW_FUZZ_NOTES");
+    QFile file(notes);
+    if (!notes.isEmpty() && file.open(QIODevice::Append))
+        file.write(note);
+    else
+        std::fputs(note.constData(), stderr);
+}
+
+void RunWindow(const uint8_t* data, size_t size)
 {
     TRecorder messages;
     {
@@ -81,9 +100,14 @@ void RunWindow()
             form.Timer1Timer();
         if (form.Timer1->Enabled())
             Fault("the picture animation did not arrive in 40 steps");
-        // The file is always there and readable, and a start-up goes on with any lines: no message.
-        if (!messages.Texts.isEmpty())
-            Fault(qPrintable(QLatin1String("message at start-up: ") + messages.Texts.join(QLatin1String(" | "))));
+        // The file is always there and readable, so the loading message is a fault. Other messages
+        // (a date the lines make impossible) are the window's answer to odd lines: noted once each.
+        for (const QString& text : messages.Texts) {
+            if (text == QLatin1String("An error occurred while loading preferences"))
+                Fault("a readable file was reported as unreadable");
+            NoteMessage(text, data, size);
+        }
+        messages.Texts.clear();
         const QList<QByteArray> held = form.Memospara.Lines();
         if (held.size() < TMainSettings::LineCount)
             Fault("the window holds fewer than twelve lines");
@@ -122,6 +146,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     static char name[] = "fuzz_settings";
     static char* qtArgv[] = {name, nullptr};
     new QApplication(qtArgc, qtArgv); // lives as long as the process
+    // Room for every picture of the window, so that each new window finds them decoded already.
+    QPixmapCache::setCacheLimit(128 * 1024);
     workDir = new QTemporaryDir;
     if (!workDir->isValid() || !QDir::setCurrent(workDir->path()))
         Fault("no temporary folder to work in");
@@ -132,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     WriteSettingsFile(data, size);
 #ifdef NIGHTGLOW_FUZZ_WINDOW
-    RunWindow();
+    RunWindow(data, size);
 #else
     RunStore();
 #endif
