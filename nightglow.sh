@@ -83,11 +83,25 @@ stage_fuzz() {
 stage_deb() {
   rm -f "$build"/nightglow_*.deb
   (cd "$build" && cpack -G DEB)
-  local deb
+  local deb depends
   deb=$(ls "$build"/nightglow_*.deb)
-  dpkg-deb --info "$deb" | sed -n '/Depends/p'
+  depends=$(dpkg-deb -f "$deb" Depends)
+  echo "Depends: $depends"
+  # Found by dpkg-shlibdeps from the program, plus the font package named by hand.
+  for p in libqt6widgets6 libqt6gui6 libqt6core6 libc6 fonts-wine; do
+    [[ $depends == *"$p"* ]] || { echo "the package does not depend on $p"; return 1; }
+  done
   # --reinstall: a developer's machine may hold an earlier build of the same version.
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --reinstall "$deb" </dev/null
+  local listed
+  listed=$(dpkg -L nightglow)
+  for f in /usr/bin/nightglow /usr/share/applications/org.nightglow.Nightglow.desktop \
+    /usr/share/metainfo/org.nightglow.Nightglow.metainfo.xml \
+    /usr/share/icons/hicolor/{16x16,22x22,24x24,32x32,48x48,64x64,128x128,256x256}/apps/nightglow.png; do
+    grep -qx "$f" <<<"$listed" || { echo "the package does not install $f"; return 1; }
+  done
+  desktop-file-validate /usr/share/applications/org.nightglow.Nightglow.desktop
+  appstreamcli validate --no-net /usr/share/metainfo/org.nightglow.Nightglow.metainfo.xml
   "$top/packaging/check-installed.sh" /usr/bin/nightglow "$logs/screenshot.png"
 }
 
@@ -102,6 +116,7 @@ run_stage() { # name, description
   ("stage_$name") >"$logs/$name.log" 2>&1 </dev/null || rc=$?
   end=$EPOCHREALTIME
   case $name in
+    build) note="$(grep -c 'warning:' "$logs/$name.log" || true) compiler warnings" ;;
     tests|sanitize) note=$(grep -Eo '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$logs/$name.log" | tail -1 || true) ;;
     fuzz) note=$(sed -n 's/^nightglow-fuzz: //p' "$logs/$name.log" | tail -1) ;;
     deb) note=$(sed -n 's/^nightglow-check: //p' "$logs/$name.log" | tail -1) ;;
