@@ -30,6 +30,9 @@ TMoonSums MoonSums(long double T);
 void SunGeometric(TBodyPosition& Pos, long double T);
 void MoonGeometric(TBodyPosition& Pos, long double T);
 
+// A longitude with the nutation in longitude added, reduced to [0, 360).
+long double ApparentLongitude(long double Longitude, const TNutation& N);
+
 // The equatorial step of EclipticToEquatorial with the nutation already known.
 void ApplyNutation(TBodyPosition& Pos, const TNutation& N);
 

@@ -193,21 +193,24 @@ TMoonSums MoonSums(long double T)
     const long double A3 = 313.45L + 481266.484L * T;
     const long double E = 1 - 0.002516L * T - 0.0000074L * T2;
 
+    // Sine and cosine of each row's argument by the addition theorems, from those of the multiples
+    // of the four elements: exact to a few units of the last place, where forming the argument
+    // itself (up to millions of degrees) would lose several digits.
+    const TMultiples mD(D, 4), mM(M, 2), mMp(Mp, 4), mF(F, 3);
+
     TMoonSums s{Lp, 0, 0, 0};
     for (const TLongitudeDistanceRow& row : LongitudeDistanceRows) {
-        const long double arg = row.D * D + row.M * M + row.Mp * Mp + row.F * F;
+        const TUnit a = Combine(mD, row.D, mM, row.M, mMp, row.Mp, mF, row.F);
         const long double e = EccentricityFactor(row.M, E);
-        long double sinArg, cosArg;
-        SinCosDeg(arg, sinArg, cosArg);
-        s.SumL += sinArg * row.L * e;
-        s.SumR += cosArg * row.R * e;
+        s.SumL += a.Sin * row.L * e;
+        s.SumR += a.Cos * row.R * e;
     }
     // Additive terms: Venus, Jupiter and the flattening of the Earth.
     s.SumL += 3958 * SinDeg(A1) + 1962 * SinDeg(Lp - F) + 318 * SinDeg(A2);
 
     for (const TLatitudeRow& row : LatitudeRows) {
-        const long double arg = row.D * D + row.M * M + row.Mp * Mp + row.F * F;
-        s.SumB += FastSinDeg(arg) * row.B * EccentricityFactor(row.M, E);
+        const TUnit a = Combine(mD, row.D, mM, row.M, mMp, row.Mp, mF, row.F);
+        s.SumB += a.Sin * row.B * EccentricityFactor(row.M, E);
     }
     s.SumB += -2235 * SinDeg(Lp) + 382 * SinDeg(A3) + 175 * SinDeg(A1 - F) + 175 * SinDeg(A1 + F) +
               127 * SinDeg(Lp - Mp) - 115 * SinDeg(Lp + Mp);
@@ -289,10 +292,16 @@ void MakeTopocentric(TBodyPosition& Pos, TDateTime DT, long double Latitude, lon
 
 long double LunarPhaseAngle(TDateTime DT)
 {
+    // The apparent ecliptic places of SunPosition and MoonPosition, sharing their one nutation and
+    // leaving out the equatorial coordinates the phase does not need: the same numbers, bit for bit.
+    const long double T = Detail::JulianCenturies(DT);
+    const Detail::TNutation nutation = Detail::Nutation(T);
     TBodyPosition sun;
     TBodyPosition moon;
-    SunPosition(sun, DT);
-    MoonPosition(moon, DT);
+    Detail::SunGeometric(sun, T);
+    Detail::MoonGeometric(moon, T);
+    sun.EclLongitude = Detail::ApparentLongitude(sun.EclLongitude, nutation);
+    moon.EclLongitude = Detail::ApparentLongitude(moon.EclLongitude, nutation);
     return Detail::PhaseAngle(sun, moon);
 }
 

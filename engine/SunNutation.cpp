@@ -70,14 +70,16 @@ TNutation Nutation(long double T)
     const long double F = NormalizeDegrees(93.27191L + 483202.017538L * T - 0.0036825L * T2 + T3 / 327270);
     const long double Omega = NormalizeDegrees(125.04452L - 1934.136261L * T + 0.0020708L * T2 + T3 / 450000);
 
+    // Each row's sine and cosine by the addition theorems from the multiples of the arguments.
+    const TMultiples mD(D, 2), mM(M, 2), mMp(Mp, 2), mF(F, 2), mOmega(Omega, 2);
     long double sumPsi = 0;
     long double sumEps = 0;
     for (const TNutationRow& row : NutationRows) {
-        const long double arg = row.D * D + row.M * M + row.Mp * Mp + row.F * F + row.Omega * Omega;
-        long double sinArg, cosArg;
-        SinCosDeg(arg, sinArg, cosArg);
-        sumPsi += sinArg * (row.S0 + row.S1 * T / 10);
-        sumEps += cosArg * (row.C0 + row.C1 * T / 10);
+        TUnit a = Combine(mD, row.D, mM, row.M, mMp, row.Mp, mF, row.F);
+        if (row.Omega != 0)
+            a = a * mOmega.Of(row.Omega);
+        sumPsi += a.Sin * (row.S0 + row.S1 * T / 10);
+        sumEps += a.Cos * (row.C0 + row.C1 * T / 10);
     }
 
     TNutation n;
@@ -89,9 +91,14 @@ TNutation Nutation(long double T)
     return n;
 }
 
+long double ApparentLongitude(long double Longitude, const TNutation& N)
+{
+    return NormalizeDegrees(Longitude + N.DeltaPsi);
+}
+
 void ApplyNutation(TBodyPosition& Pos, const TNutation& N)
 {
-    const long double lambda = NormalizeDegrees(Pos.EclLongitude + N.DeltaPsi);
+    const long double lambda = ApparentLongitude(Pos.EclLongitude, N);
     const long double beta = Pos.EclLatitude;
     const long double eps = N.TrueObliquity;
     Pos.EclLongitude = lambda;
