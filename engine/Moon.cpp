@@ -21,13 +21,10 @@ constexpr long double EarthAxisRatio = 0.99664719L;
 constexpr long double EarthAxisRatioSquared = 0.9933056213348961L; // EarthAxisRatio squared, exactly
 constexpr long double EarthEquatorialRadiusM = 6378140;
 
-// Meeus Table 47.A: multipliers of D, M, M', F; Σl coefficient of sin in 1e-6 degree,
-// Σr coefficient of cos in 0.001 km.
-struct TLongitudeDistanceRow {
-    std::int8_t D, M, Mp, F;
-    std::int32_t L, R;
-};
+using Detail::TLatitudeRow;
+using Detail::TLongitudeDistanceRow;
 
+// Meeus Table 47.A (columns as in TLongitudeDistanceRow; Σl in 1e-6 degree, Σr in 0.001 km).
 constexpr TLongitudeDistanceRow LongitudeDistanceRows[] = {
     { 0,  0,  1,  0,  6288774, -20905355},
     { 2,  0, -1,  0,  1274027,  -3699111},
@@ -91,12 +88,7 @@ constexpr TLongitudeDistanceRow LongitudeDistanceRows[] = {
     { 2,  0, -1, -2,        0,      8752},};
 static_assert(std::size(LongitudeDistanceRows) == 60);
 
-// Meeus Table 47.B: multipliers of D, M, M', F; Σb coefficient of sin in 1e-6 degree.
-struct TLatitudeRow {
-    std::int8_t D, M, Mp, F;
-    std::int32_t B;
-};
-
+// Meeus Table 47.B (columns as in TLatitudeRow; Σb in 1e-6 degree).
 constexpr TLatitudeRow LatitudeRows[] = {
     { 0,  0,  0,  1,  5128122},
     { 0,  0,  1,  1,   280602},
@@ -176,6 +168,16 @@ long double EccentricityFactor(int m, long double E)
 } // namespace
 
 namespace Detail {
+
+std::span<const TLongitudeDistanceRow> LongitudeDistanceTable()
+{
+    return LongitudeDistanceRows;
+}
+
+std::span<const TLatitudeRow> LatitudeTable()
+{
+    return LatitudeRows;
+}
 
 TMoonSums MoonSums(long double T)
 {

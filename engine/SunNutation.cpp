@@ -14,13 +14,9 @@ namespace {
 constexpr long double AstronomicalUnitKm = 149597869;
 constexpr long double AberrationArcsec = 20.4898L;
 
-// Meeus Table 22.A, its first 31 rows: multipliers of D, M, M', F, Omega; then the longitude
-// coefficients S0 + S1*T/10 and the obliquity coefficients C0 + C1*T/10, in units of 0.0001".
-struct TNutationRow {
-    std::int8_t D, M, Mp, F, Omega;
-    std::int32_t S0, S1, C0, C1;
-};
+using Detail::TNutationRow;
 
+// Meeus Table 22.A, its first 31 rows (columns as in TNutationRow; amplitudes in 0.0001").
 constexpr TNutationRow NutationRows[] = {
     { 0,  0,  0,  0,  1, -171996, -1742,  92025,   89},
     {-2,  0,  0,  2,  2,  -13187,   -16,   5736,  -31},
@@ -58,6 +54,11 @@ static_assert(std::size(NutationRows) == 31);
 } // namespace
 
 namespace Detail {
+
+std::span<const TNutationRow> NutationTable()
+{
+    return NutationRows;
+}
 
 TNutation Nutation(long double T)
 {
