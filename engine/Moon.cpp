@@ -2,6 +2,7 @@
 // phase angle and illuminated fraction (chapter 48).
 #include "TimeFunc.h"
 
+#include "DegreeTrig.h"
 #include "EngineDetail.h"
 #include "MyMath.h"
 
@@ -196,15 +197,17 @@ TMoonSums MoonSums(long double T)
     for (const TLongitudeDistanceRow& row : LongitudeDistanceRows) {
         const long double arg = row.D * D + row.M * M + row.Mp * Mp + row.F * F;
         const long double e = EccentricityFactor(row.M, E);
-        s.SumL += SinDeg(arg) * row.L * e;
-        s.SumR += CosDeg(arg) * row.R * e;
+        long double sinArg, cosArg;
+        SinCosDeg(arg, sinArg, cosArg);
+        s.SumL += sinArg * row.L * e;
+        s.SumR += cosArg * row.R * e;
     }
     // Additive terms: Venus, Jupiter and the flattening of the Earth.
     s.SumL += 3958 * SinDeg(A1) + 1962 * SinDeg(Lp - F) + 318 * SinDeg(A2);
 
     for (const TLatitudeRow& row : LatitudeRows) {
         const long double arg = row.D * D + row.M * M + row.Mp * Mp + row.F * F;
-        s.SumB += SinDeg(arg) * row.B * EccentricityFactor(row.M, E);
+        s.SumB += FastSinDeg(arg) * row.B * EccentricityFactor(row.M, E);
     }
     s.SumB += -2235 * SinDeg(Lp) + 382 * SinDeg(A3) + 175 * SinDeg(A1 - F) + 175 * SinDeg(A1 + F) +
               127 * SinDeg(Lp - Mp) - 115 * SinDeg(Lp + Mp);
@@ -242,13 +245,18 @@ void MakeTopocentricAt(TBodyPosition& Pos, TDateTime DT, long double Latitude, l
 long double PhaseAngle(const TBodyPosition& Sun, const TBodyPosition& Moon)
 {
     // Meeus 48.2 and 48.3, the elongation psi and phase angle x in radians.
-    const long double psi = MyMath::ArcCos(CosDeg(Moon.EclLatitude) * CosDeg(Moon.EclLongitude - Sun.EclLongitude));
+    const long double cosPsi = CosDeg(Moon.EclLatitude) * CosDeg(Moon.EclLongitude - Sun.EclLongitude);
+    const long double psi = MyMath::ArcCos(cosPsi);
     const long double R = Sun.Distance;
     const long double Delta = Moon.Distance;
     long double i;
-    if (psi == 0) {
-        // Exact conjunction: the Moon stands between the Sun and the Earth, all dark.
+    if (cosPsi >= 1) {
+        // Exact conjunction: the Moon stands between the Sun and the Earth, all dark. The quotient
+        // below is -0 there and would read as full.
         i = 180;
+    } else if (cosPsi <= -1) {
+        // Exact opposition: all lit; sin(pi) rounds to a tiny negative and would read as new.
+        i = 0;
     } else {
         const long double x = std::atan(R * std::sin(psi) / (Delta - R * std::cos(psi)));
         i = x >= 0 ? x * 180 / MyMath::Pi : x * 180 / MyMath::Pi + 180;

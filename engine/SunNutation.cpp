@@ -1,6 +1,7 @@
 // Nutation, the obliquity of the ecliptic and the Sun's apparent position (Meeus chapters 22 and 25).
 #include "TimeFunc.h"
 
+#include "DegreeTrig.h"
 #include "EngineDetail.h"
 
 #include <cstdint>
@@ -73,8 +74,10 @@ TNutation Nutation(long double T)
     long double sumEps = 0;
     for (const TNutationRow& row : NutationRows) {
         const long double arg = row.D * D + row.M * M + row.Mp * Mp + row.F * F + row.Omega * Omega;
-        sumPsi += SinDeg(arg) * (row.S0 + row.S1 * T / 10);
-        sumEps += CosDeg(arg) * (row.C0 + row.C1 * T / 10);
+        long double sinArg, cosArg;
+        SinCosDeg(arg, sinArg, cosArg);
+        sumPsi += sinArg * (row.S0 + row.S1 * T / 10);
+        sumEps += cosArg * (row.C0 + row.C1 * T / 10);
     }
 
     TNutation n;
