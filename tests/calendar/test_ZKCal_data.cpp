@@ -5,6 +5,8 @@
 #include "ZKUtils.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 using DateUtils::EncodeDate;
@@ -134,6 +136,30 @@ TEST(CalendarDayData, MoonTrendAroundTheLunationOfJanuary2024)
         Select(Cal, C.Y, C.M, C.D);
         EXPECT_EQ(Cal.AstroData().MoonTrend, C.Trend) << C.Y << "-" << C.M << "-" << C.D;
     }
+}
+
+TEST(CalendarDayData, MoonTrendThroughTwoLunations)
+{
+    // Each lunation has one new-moon day and one full-moon day, waxing between new and full,
+    // waning between full and new: 2024-01-11 and 2024-02-09 new, 2024-01-25 and 2024-02-24 full.
+    TZKCalendar Cal;
+    std::string Sequence;
+    std::vector<int> NewDays, FullDays;
+    const double First = EncodeDate(2024, 1, 1);
+    for (int I = 0; I < 60; ++I) {
+        Cal.SetDate(First + I + 0.5);
+        const TMoonTrend Trend = Cal.AstroData().MoonTrend;
+        if (Trend == mtNewMoon)
+            NewDays.push_back(I);
+        if (Trend == mtFullMoon)
+            FullDays.push_back(I);
+        const char Letter = "NWFw"[Trend];
+        if (Sequence.empty() || Sequence.back() != Letter)
+            Sequence += Letter;
+    }
+    EXPECT_EQ(Sequence, "wNWFwNWFw");
+    EXPECT_EQ(NewDays, (std::vector<int>{10, 39}));
+    EXPECT_EQ(FullDays, (std::vector<int>{24, 54}));
 }
 
 TEST(CalendarDayData, DailyMinimumIsTheLeastWholeHourSample)
