@@ -68,5 +68,6 @@ QImage WindowPreview(const PreviewParts& parts)
         Text(p, 698, sunY[k], sun[k], Qt::black, true);
     Text(p, 314, 446, "Nightglow 3.2", Qt::white, true);
     Text(p, 314, 461, "home page and e-mail", Qt::white, false);
+    Text(p, 678, 454, parts.credit, Qt::white, false);
     return img;
 }

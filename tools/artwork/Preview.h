@@ -9,6 +9,7 @@ struct PreviewParts {
     QImage background, moon, map, latitude, longitude, marker, dot;
     QImage newIcon, firstIcon, fullIcon, lastIcon;
     std::map<QString, QImage> faces;   // "hide", "exit", "save", "change"
+    QString credit;
 };
 
 QImage WindowPreview(const PreviewParts& parts);

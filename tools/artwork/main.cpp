@@ -202,6 +202,7 @@ int main(int argc, char** argv)
     {
         PreviewParts parts;
         parts.background = background;
+        parts.credit = QString::fromUtf8(kCredit);
         parts.moon = QImage(out.filePath("Image6.bmp"));
         parts.map = QImage(out.filePath("map.bmp"));
         parts.latitude = QImage(out.filePath("latitude.bmp"));
