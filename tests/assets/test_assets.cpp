@@ -201,8 +201,6 @@ LitMeasure Measure(const QImage& img, double litThreshold)
     return m;
 }
 
-bool IsWaxing(int image);
-
 // The pictures in the order of one lunation, as the window's phase slots show them.
 const std::vector<int> kWaxing = {25, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
 const std::vector<int> kWaning = {13, 14, 15, 16, 17, 18, 19, 27, 20, 21, 22, 23, 26, 28};

@@ -49,20 +49,20 @@ double RoundedRectDistance(double x, double y, QRectF r, double radius)
     return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0) - radius;
 }
 
-// The Sun block's glow: opaque over the text, falling off quickly upwards (white Moon texts lie
-// just above) and softly to the sides and below. Distances above the plateau count 2.5 times, so
-// the falloff narrows upwards without a seam.
+// The Sun block's glow: opaque over the text, falling off softly to the sides and below, and
+// sharply upwards, where the white Moon distance ends a few pixels above the Sun block. Distances
+// above the plateau count several times over, so the falloff narrows upwards without a seam.
 double GlowAt(double x, double y)
 {
-    const QRectF plateau(693.5, 312.5, 110, 114);
-    if (y < plateau.top())
-        y = plateau.top() - (plateau.top() - y) * 2.5;
-    const double d = RoundedRectDistance(x, y, plateau, 22);
-    if (d <= 0)
-        return 1.0;
+    const QRectF plateau(693.5, 314.5, 110, 112);
+    auto distance = [&](double upwards) {
+        const double yy = y < plateau.top() ? plateau.top() - (plateau.top() - y) * upwards : y;
+        return std::max(RoundedRectDistance(x, yy, plateau, 22), 0.0);
+    };
     // A firm edge, and a wide faint halo so that it glows rather than sits on the sky.
+    const double d = distance(5.0), h = distance(12.0);
     const double edge = std::exp(-d * d / (2 * 9.0 * 9.0));
-    const double halo = 0.16 * std::exp(-d * d / (2 * 26.0 * 26.0));
+    const double halo = 0.16 * std::exp(-h * h / (2 * 26.0 * 26.0));
     return std::max(edge, halo);
 }
 

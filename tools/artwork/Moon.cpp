@@ -246,9 +246,11 @@ MoonRender RenderMoon(const LunarMaps& maps, const MoonView& view)
                             sun3[c] += a[c] * f * limb;
                         ++lit;
                     }
+                    // Earthshine is sunlight scattered by Earth's blue atmosphere and clouds.
                     const double e = earthPhase * (0.55 + 0.45 * z);
+                    const double tint[3] = {0.9, 0.98, 1.12};
                     for (int c = 0; c < 3; ++c)
-                        earth3[c] += a[c] * toRelative * e;
+                        earth3[c] += a[c] * toRelative * e * tint[c];
                 }
             const size_t i = size_t(py) * view.width + px;
             for (int c = 0; c < 3; ++c) {

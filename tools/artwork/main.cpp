@@ -10,12 +10,14 @@
 #include "ImageFiles.h"
 #include "Interface.h"
 #include "Moon.h"
+#include "Preview.h"
 #include "MoonIcon.h"
 #include "Stages.h"
 #include "WorldMap.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
 #include <cstdio>
@@ -27,6 +29,7 @@ namespace {
 // crescent reads at every size.
 constexpr double kProgramIconElongation = 70.0;
 
+// Short enough for its label at the window's bottom right; the maps are public domain.
 const char kCredit[] = "Moon: USGS, Clementine";
 
 // What a 16-colour icon image really holds, for looking at it.
@@ -190,14 +193,39 @@ int main(int argc, char** argv)
         ico("prick.ico", {image});
     }
     write("credit.txt", QByteArray(kCredit));
+    // The credit's label starts 122 pixels from the window's right edge.
+    const int creditWidth = QFontMetrics(Interface::UiFont(false)).horizontalAdvance(QString::fromUtf8(kCredit));
+    if (creditWidth > 122)
+        std::fprintf(stderr, "nightglow-artwork: the credit line is %d pixels wide, more than its label has\n", creditWidth);
     const qint64 done = clock.elapsed();
+
+    {
+        PreviewParts parts;
+        parts.background = background;
+        parts.credit = QString::fromUtf8(kCredit);
+        parts.moon = QImage(out.filePath("Image6.bmp"));
+        parts.map = QImage(out.filePath("map.bmp"));
+        parts.latitude = QImage(out.filePath("latitude.bmp"));
+        parts.longitude = QImage(out.filePath("longitude.bmp"));
+        parts.marker = QImage(out.filePath("marker.bmp"));
+        parts.dot = QImage(out.filePath("prick.ico"));
+        parts.newIcon = QImage(out.filePath("newimg.ico"));
+        parts.firstIcon = QImage(out.filePath("firstimg.ico"));
+        parts.fullIcon = QImage(out.filePath("fullimg.ico"));
+        parts.lastIcon = QImage(out.filePath("lastimg.ico"));
+        for (const Interface::Button& b : Interface::kButtons)
+            parts.faces[b.file] = QImage(out.filePath(QStringLiteral("%1.bmp").arg(b.file)));
+        const QImage preview = WindowPreview(parts);
+        sheet.Add("window preview (assets read back from their files)", {preview});
+        preview.save(sheetDir.filePath("artwork-window-preview.png"), "PNG");
+    }
 
     const QString sheetFile = sheetDir.filePath("artwork-contact-sheet.png");
     QDir().mkpath(sheetDir.absolutePath());
     if (!sheet.Render(background).save(sheetFile, "PNG"))
         return Fail("cannot write " + sheetFile);
 
-    std::printf("font: %s\n", qPrintable(fontUsed));
+    std::printf("font: %s; credit line %d pixels wide\n", qPrintable(fontUsed), creditWidth);
     std::printf("maps loaded %lld ms, pictures %lld ms, icons %lld ms, rest %lld ms, total %lld ms\n", loaded,
                 pictures - loaded, icons - pictures, done - icons, clock.elapsed());
     std::printf("contact sheet: %s\n", qPrintable(sheetFile));
