@@ -24,8 +24,14 @@ QFont TCheckBox::CaptionFont() const
     QFont caption = font();
     const int available = width() - BoxSize - Gap;
     const int needed = QFontMetrics(caption).horizontalAdvance(text());
-    if (needed > available && needed > 0 && available > 0)
-        caption.setStretch(std::max(75, available * 100 / needed));
+    if (needed <= available || needed <= 0 || available <= 0)
+        return caption;
+    // Glyph widths round to whole pixels, so narrow step by step from the proportional guess.
+    for (int stretch = std::min(99, available * 100 / needed); stretch >= 75; --stretch) {
+        caption.setStretch(stretch);
+        if (QFontMetrics(caption).horizontalAdvance(text()) <= available)
+            break;
+    }
     return caption;
 }
 
