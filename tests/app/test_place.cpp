@@ -4,6 +4,7 @@
 
 #include "TTimer.h"
 
+#include <QElapsedTimer>
 #include <QRadioButton>
 
 namespace {
@@ -214,6 +215,33 @@ TEST_F(Place, CrossHairFollowsThePointerAndLivesUntilTheTick)
     MoveTo({200, 20});
     EXPECT_TRUE(CrossHairShown()) << "the next movement shows it again";
     EXPECT_TRUE(Form->Timer3->Enabled());
+}
+
+TEST_F(Place, MovementsWithinThePeriodDoNotLengthenIt)
+{
+    // The same life at a shorter period: the cross-hair goes one period after the movement that
+    // showed it, however the pointer moves in between.
+    constexpr int period = 400;
+    Form->Timer3->SetInterval(period);
+    bool measured = false;
+    for (int attempt = 0; attempt < 3 && !measured; ++attempt) {
+        Form->Timer3Timer(); // the start-up period is over
+        QElapsedTimer clock;
+        clock.start();
+        MoveTo({100, 60});
+        while (clock.elapsed() < period / 2)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        MoveTo({120, 70});
+        const qint64 secondMove = clock.elapsed();
+        while (CrossHairShown() && clock.elapsed() < 4 * period)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (secondMove >= period)
+            continue; // the machine was too busy to move within the period; try again
+        measured = true;
+        EXPECT_FALSE(CrossHairShown());
+        EXPECT_LT(clock.elapsed(), secondMove + period) << "the second movement did not restart the period";
+    }
+    EXPECT_TRUE(measured);
 }
 
 TEST_F(Place, DotMovesOnAClickNotOnAMove)
