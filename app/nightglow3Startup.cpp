@@ -37,6 +37,9 @@ void RunStep(Step&& step)
 
 void TForm1::FormCreate(QObject*)
 {
+    // The calendar was set up without its day data; from here on it computes them.
+    ZKCalendar->SetCalendarOptions(ZKCalendar->CalendarOptions() + coCalcAstroData);
+
     State.MapPointed = false;
     State.StartupDone = 0;
     State.MinimizePending = 0;

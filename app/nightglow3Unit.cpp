@@ -26,6 +26,9 @@ namespace {
 
 constexpr QChar DegreeSign(0x00B0);
 
+const TCalendarOptions CalendarOptionsOfTheWindow{coAutoDeleteMarks, coCalcAstroData, coGridLines, coFrameSelection,
+                                                  coShowMarks,       coUseCurrentDate};
+
 // The window's own font where the system has it, else the nearest sans-serif of like metrics.
 QFont WindowFont(int pixels, bool bold)
 {
@@ -282,8 +285,8 @@ void TForm1::CreatePhasePicture()
     for (int n = 1; n <= 28; ++n) {
         // Two pictures sit a few pixels off the common place, so that their discs line up.
         const int top = n == 25 ? 8 : n == 28 ? 2 : 5;
-        TImage* image = NewImage(Panel1, names[n - 1], QRect(5, top, 300, 300),
-                                 Asset(QStringLiteral("Image%1.bmp").arg(n)));
+        TImage* image = NewImage(Panel1, names[n - 1], QRect(5, top, 300, 300));
+        image->SetPictureFile(QStringLiteral(":/assets/Image%1.bmp").arg(n)); // read when first shown
         image->hide();
         *members[n - 1] = image;
         FMoonPictures[static_cast<std::size_t>(n)] = image;
@@ -356,8 +359,9 @@ void TForm1::CreateCalendarAndMap()
     ZKCalendar = new TZKCalendar(this);
     ZKCalendar->setObjectName(QStringLiteral("ZKCalendar"));
     ZKCalendar->setGeometry(311, 104, 360, 130);
-    ZKCalendar->SetCalendarOptions({coAutoDeleteMarks, coCalcAstroData, coGridLines, coFrameSelection, coShowMarks,
-                                    coUseCurrentDate});
+    // The Moon and Sun data are switched on when the start-up begins (FormCreate): the calendar
+    // need not compute them for the places it passes through while it is being set up.
+    ZKCalendar->SetCalendarOptions(CalendarOptionsOfTheWindow - coCalcAstroData);
     // The holiday region first: its writer moves the place, which the window's own place then overrides.
     ZKCalendar->SetGermanState(gsNone);
     ZKCalendar->SetLatitude(150);

@@ -3,7 +3,8 @@
 # and tint2 as taskbar and notification area, and checks what a user would see:
 #   the load message, answered with Enter; the window at 800 x 480 without a taskbar button;
 #   the icon embedded in the notification area; Save writing twelve CR LF lines; the menu's Exit
-#   ending the program and removing the icon. A second run starts minimized and comes back by "Open".
+#   ending the program and removing the icon. A second run starts minimized, comes back by "Open"
+#   and ends by the close box; a third ends by the Exit picture button.
 # Screenshots are kept in the output folder.
 # usage: run_window.sh <program> <output folder>
 set -uo pipefail
@@ -181,5 +182,20 @@ xdotool key --clearmodifiers alt+F4 # openbox's binding for the close box
 wait_for 80 program_ended || fail "closing the window did not end the program"
 wait "$app"; status=$?
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
+
+# --- Third run: the Exit picture button ------------------------------------------------------------
+say "Exit button"
+cd "$run2"
+awk 'BEGIN { RS = "\r\n"; ORS = "\r\n" } NR == 11 { print "0"; next } { print }' "$run1/mfpref.ini" >"$run2/mfpref.ini"
+"$program" </dev/null >"$work/program3.log" 2>&1 &
+app=$!
+pids+=($app)
+wait_for 100 has_main_window || fail "the window did not appear"
+wait_for 50 tray_embedded || fail "the icon is not embedded"
+xdotool mousemove --window "$(main_window)" 766 29 click 1
+wait_for 80 program_ended || fail "the Exit button did not end the program"
+wait "$app"; status=$?
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+wait_for 30 tray_gone || fail "the icon stayed after the Exit button"
 
 echo "PASS"
