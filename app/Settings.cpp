@@ -142,12 +142,14 @@ bool TMainSettings::Load(const QString& fileName)
 bool TMainSettings::Save(const QString& fileName) const
 {
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a short write (a full disk, a file-size limit) shows in write()'s count:
+    // a buffered device would find out only while committing, and not always.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     const QByteArray bytes = Serialized();
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
-        file.commit(); // discards the temporary file
+        file.commit(); // removes the temporary file; the old file stays
         return false;
     }
     return file.commit();

@@ -3,15 +3,12 @@
 
 #include "Lunation.h"
 #include "TCheckBox.h"
+#include "ZKCal.h"
 #include "TImage.h"
 #include "TListBox.h"
 #include "TRadioGroup.h"
 #include "TTimer.h"
 
-#if __has_include("ZKCal.h")
-#include "ZKCal.h"
-#define NIGHTGLOW_HAVE_CALENDAR 1
-#endif
 
 #include <exception>
 
@@ -40,6 +37,9 @@ void RunStep(Step&& step)
 
 void TForm1::FormCreate(QObject*)
 {
+    // The calendar was set up without its day data; from here on it computes them.
+    ZKCalendar->SetCalendarOptions(ZKCalendar->CalendarOptions() + coCalcAstroData);
+
     State.MapPointed = false;
     State.StartupDone = 0;
     State.MinimizePending = 0;
@@ -73,11 +73,9 @@ void TForm1::FormCreate(QObject*)
     if (minimized)
         State.MinimizePending = 1;
 
-#ifdef NIGHTGLOW_HAVE_CALENDAR
     RunStep([&] {
         ZKCalendar->SetStartOfWeek(Memospara.Line(TMainSettings::WeekStart) == "0" ? dowSunday : dowMonday);
     });
-#endif
 
     State.HiddenInTray = 0;
 

@@ -9,11 +9,8 @@
 #include "TRadioGroup.h"
 #include "TTimer.h"
 #include "TTrayIcon.h"
-
-#if __has_include("ZKCal.h")
 #include "ZKCal.h"
-#define NIGHTGLOW_HAVE_CALENDAR 1
-#endif
+
 
 #include <QAction>
 #include <QFile>
@@ -23,9 +20,14 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 constexpr QChar DegreeSign(0x00B0);
+
+const TCalendarOptions CalendarOptionsOfTheWindow{coAutoDeleteMarks, coCalcAstroData, coGridLines, coFrameSelection,
+                                                  coShowMarks,       coUseCurrentDate};
 
 // The window's own font where the system has it, else the nearest sans-serif of like metrics.
 QFont WindowFont(int pixels, bool bold)
@@ -238,7 +240,12 @@ TCheckBox* NewCheck(QWidget* parent, const char* name, const QRect& bounds, cons
     QPalette p = box->palette();
     p.setColor(QPalette::Window, Qt::black);
     p.setColor(QPalette::WindowText, Qt::white);
+    p.setColor(QPalette::Button, Qt::black);
+    p.setColor(QPalette::ButtonText, Qt::white);
+    p.setColor(QPalette::Base, Qt::white);
+    p.setColor(QPalette::Text, Qt::black);
     box->setPalette(p);
+    box->setBackgroundRole(QPalette::Window);
     box->setAutoFillBackground(true);
     return box;
 }
@@ -278,8 +285,8 @@ void TForm1::CreatePhasePicture()
     for (int n = 1; n <= 28; ++n) {
         // Two pictures sit a few pixels off the common place, so that their discs line up.
         const int top = n == 25 ? 8 : n == 28 ? 2 : 5;
-        TImage* image = NewImage(Panel1, names[n - 1], QRect(5, top, 300, 300),
-                                 Asset(QStringLiteral("Image%1.bmp").arg(n)));
+        TImage* image = NewImage(Panel1, names[n - 1], QRect(5, top, 300, 300));
+        image->SetPictureFile(QStringLiteral(":/assets/Image%1.bmp").arg(n)); // read when first shown
         image->hide();
         *members[n - 1] = image;
         FMoonPictures[static_cast<std::size_t>(n)] = image;
@@ -349,13 +356,18 @@ void TForm1::CreateDateControls()
 
 void TForm1::CreateCalendarAndMap()
 {
-#ifdef NIGHTGLOW_HAVE_CALENDAR
     ZKCalendar = new TZKCalendar(this);
     ZKCalendar->setObjectName(QStringLiteral("ZKCalendar"));
     ZKCalendar->setGeometry(311, 104, 360, 130);
-#else
-    ZKCalendar = nullptr;
-#endif
+    // The Moon and Sun data are switched on when the start-up begins (FormCreate): the calendar
+    // need not compute them for the places it passes through while it is being set up.
+    ZKCalendar->SetCalendarOptions(CalendarOptionsOfTheWindow - coCalcAstroData);
+    // The holiday region first: its writer moves the place, which the window's own place then overrides.
+    ZKCalendar->SetGermanState(gsNone);
+    ZKCalendar->SetLatitude(150);
+    ZKCalendar->SetLongitude(150);
+    ZKCalendar->BackgroundColors()->SetMarked(clLime);
+    ZKCalendar->TextColors()->SetMarked(clGray);
 
     Panelmap = CreatePanel(this, "Panelmap", QRect(311, 235, 360, 180));
     map = NewImage(Panelmap, "map", QRect(0, 0, 360, 180), Asset(QStringLiteral("map.bmp")));
@@ -448,6 +460,13 @@ void TForm1::CreateBottomLines()
     Label3 = NewLabel(this, "Label3", 314, 461, QStringLiteral("nightglow.example.org   nightglow@example.org"),
                       Qt::white, false);
     Label15 = NewLabel(this, "Label15", 678, 454, CreditLine(), Qt::white, false);
+    // The credit must end inside the window: condense it where the font is too wide for it.
+    const int room = width() - Label15->x() - 2;
+    if (Label15->width() > room && Label15->width() > 0) {
+        QFont condensed = Label15->font();
+        condensed.setStretch(std::max(75, room * 100 / Label15->width()));
+        Label15->setFont(condensed);
+    }
 }
 
 void TForm1::CreateHiddenButtons()
@@ -464,9 +483,7 @@ void TForm1::CreateHiddenButtons()
                                                             ListBox3, Check05, Checksommar, Checkfiske, CheckStart,
                                                             Panelmap})
         windowed->raise();
-#ifdef NIGHTGLOW_HAVE_CALENDAR
     ZKCalendar->raise();
-#endif
 }
 
 void TForm1::CreateTimers()
@@ -599,8 +616,6 @@ void TForm1::ConnectHandlers()
     connect(Open1, &QAction::triggered, this, [this] { Open1Click(Open1); });
     connect(Close1, &QAction::triggered, this, [this] { Close1Click(Close1); });
 
-#ifdef NIGHTGLOW_HAVE_CALENDAR
     ZKCalendar->OnChange = [this](QObject* s) { CalendarChange(s); };
     ZKCalendar->OnClick = [this](QObject* s) { Button1Click(s); };
-#endif
 }

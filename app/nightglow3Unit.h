@@ -135,7 +135,7 @@ public:
     TCheckBox* Checkfiske;
     TCheckBox* CheckStart;
 
-    TZKCalendar* ZKCalendar; // null until the calendar control is part of the build
+    TZKCalendar* ZKCalendar;
     QFrame* Panelmap;
     TImage* map;
     TLabel* latlongmap;

@@ -9,9 +9,26 @@ TImage::TImage(QWidget* parent)
     setMouseTracking(true);
 }
 
+const QPixmap& TImage::Picture() const
+{
+    if (!FPictureFile.isEmpty()) {
+        FPicture.load(FPictureFile);
+        FPictureFile.clear();
+    }
+    return FPicture;
+}
+
 void TImage::SetPicture(const QPixmap& picture)
 {
+    FPictureFile.clear();
     FPicture = picture;
+    update();
+}
+
+void TImage::SetPictureFile(const QString& fileName)
+{
+    FPicture = QPixmap();
+    FPictureFile = fileName;
     update();
 }
 
@@ -25,13 +42,14 @@ void TImage::SetStretch(bool value)
 
 void TImage::paintEvent(QPaintEvent*)
 {
-    if (FPicture.isNull())
+    const QPixmap& picture = Picture();
+    if (picture.isNull())
         return;
     QPainter painter(this);
     if (FStretch)
-        painter.drawPixmap(rect(), FPicture);
+        painter.drawPixmap(rect(), picture);
     else
-        painter.drawPixmap(0, 0, FPicture);
+        painter.drawPixmap(0, 0, picture);
 }
 
 void TImage::mousePressEvent(QMouseEvent* event)

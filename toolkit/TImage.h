@@ -15,8 +15,11 @@ class TImage : public QWidget {
 public:
     explicit TImage(QWidget* parent = nullptr);
 
-    const QPixmap& Picture() const { return FPicture; }
+    const QPixmap& Picture() const;
     void SetPicture(const QPixmap& picture);
+    // The picture from a file or resource, read when it is first needed (shown or asked for), so
+    // that many stacked pictures cost nothing until they appear.
+    void SetPictureFile(const QString& fileName);
 
     // Stretch the picture to the control; otherwise it is drawn at its own size at the top left.
     bool Stretch() const { return FStretch; }
@@ -42,6 +45,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    QPixmap FPicture;
+    mutable QPixmap FPicture;
+    mutable QString FPictureFile;
     bool FStretch = false;
 };

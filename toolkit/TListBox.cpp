@@ -33,6 +33,7 @@ TListBox::TListBox(QWidget* parent)
     setItemDelegate(new TFixedRowDelegate(this));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setTextElideMode(Qt::ElideNone);
     connect(this, &QListWidget::itemSelectionChanged, this, &TListBox::UserSelectionChanged);
 }
 

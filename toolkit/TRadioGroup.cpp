@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QFontMetrics>
+#include <QPainter>
 #include <QRadioButton>
 
 TRadioGroup::TRadioGroup(QWidget* parent)
@@ -72,6 +73,25 @@ void TRadioGroup::resizeEvent(QResizeEvent* event)
 {
     QGroupBox::resizeEvent(event);
     ArrangeButtons();
+}
+
+void TRadioGroup::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QFontMetrics metrics(font());
+    const int middle = metrics.height() / 2;
+    const QRect frame(0, middle, width() - 2, height() - middle - 2);
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawRect(frame);
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawRect(frame.translated(1, 1));
+    const QString caption = title();
+    if (caption.isEmpty())
+        return;
+    const QRect text(8, 0, metrics.horizontalAdvance(caption) + 2, metrics.height());
+    painter.fillRect(text, palette().color(QPalette::Window));
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(text.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, caption);
 }
 
 void TRadioGroup::ArrangeButtons()

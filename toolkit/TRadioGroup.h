@@ -30,6 +30,8 @@ public:
 protected:
     virtual void DoClick();
     void resizeEvent(QResizeEvent* event) override;
+    // A plain etched frame with the caption set into its top edge.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void ArrangeButtons();

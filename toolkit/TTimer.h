@@ -22,6 +22,8 @@ public:
 
     // True while a tick is due: enabled with a non-zero interval.
     bool Running() const { return FTimer.isActive(); }
+    // Milliseconds until the next tick, -1 when none is due.
+    int RemainingTime() const { return FTimer.remainingTime(); }
 
     std::function<void(QObject* Sender)> OnTimer;
 

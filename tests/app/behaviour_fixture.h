@@ -18,12 +18,20 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 class TMessageRecorder : public TMessageSink {
 public:
-    void ShowMessage(const QString& text) override { Messages.append(text); }
+    void ShowMessage(const QString& text) override
+    {
+        Messages.append(text);
+        if (OnMessage)
+            OnMessage(text);
+    }
     QStringList Messages;
+    // Runs while the message would be on the screen.
+    std::function<void(const QString&)> OnMessage;
 };
 
 class BehaviourTest : public testing::Test {

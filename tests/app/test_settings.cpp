@@ -273,23 +273,35 @@ TEST_F(SettingsFile, FailedSaveWithAFolderInTheFilesPlaceKeepsIt)
 
 TEST_F(SettingsFile, FailedWriteKeepsTheOldFile)
 {
-    // Root ignores permissions but not the file-size limit: a write past it fails half way.
+    // Root ignores permissions but not the file-size limit: a write past it stops short.
+    struct Case {
+        const char* name;
+        rlim_t limit;
+        int longLine; // length of a twelfth line that makes the file large; 0 keeps it small
+    };
+    const Case cases[] = {
+        {"stops after a few bytes of a small file", 8, 0},
+        {"stops inside a long line", 4096, 64 * 1024},
+    };
     const QByteArray old = "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n";
-    write(old);
-    TMainSettings s;
-    s.SetLine(12, QByteArray(64 * 1024, 'x'));
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool ok = s.Save(path());
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(read(), old);
-    EXPECT_EQ(folder(), QStringList{QStringLiteral("mfpref.ini")}) << "no temporary file is left behind";
+    for (const Case& c : cases) {
+        write(old);
+        TMainSettings s;
+        if (c.longLine > 0)
+            s.SetLine(12, QByteArray(c.longLine, 'x'));
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = c.limit;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool ok = s.Save(path());
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+        EXPECT_FALSE(ok) << c.name;
+        EXPECT_EQ(read(), old) << c.name;
+        EXPECT_EQ(folder(), QStringList{QStringLiteral("mfpref.ini")}) << c.name << ": no temporary file is left behind";
+    }
 }
 
 TEST_F(SettingsFile, AnyFileLoadsWithoutHarm)
