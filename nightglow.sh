@@ -69,6 +69,7 @@ stage_sanitize() {
   configure_build "$top/build-sanitize" -DNIGHTGLOW_SANITIZE=ON
   ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS=suppressions="$top/tests/sanitize/lsan.supp":print_suppressions=0 \
     ctest --test-dir "$top/build-sanitize" --output-on-failure -j "$jobs" --no-tests=error --timeout 900
 }
 

@@ -16,7 +16,7 @@ chmod 700 "$work/runtime"
 export NIGHTGLOW_FUZZ_NOTES="$work/notes"
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:strict_string_checks=1
-export LSAN_OPTIONS=suppressions="$here/lsan.supp":print_suppressions=0
+export LSAN_OPTIONS=suppressions="$here/../tests/sanitize/lsan.supp":print_suppressions=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 cd "$work"
 # Every committed seed once, on its own: the parallel session's first merge would pass over a seed

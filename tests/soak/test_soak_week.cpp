@@ -4,6 +4,7 @@
 // message but "Settings saved" may appear, the window must show what a freshly started window
 // shows for the same date and settings, and memory must not grow after the first day.
 #include "Settings.h"
+#include "TImage.h"
 #include "TLabel.h"
 #include "TListBox.h"
 #include "TMessageBox.h"
@@ -97,6 +98,7 @@ int Animate(TForm1& form)
     int steps = 0;
     while (form.Timer1->Enabled() && steps <= MaxAnimationSteps) {
         form.Timer1Timer(form.Timer1);
+        QCoreApplication::processEvents();
         ++steps;
     }
     return steps;
@@ -151,9 +153,21 @@ TEST_F(SoakWeek, RunsAWeekWithoutFaultOrGrowth)
     TRecorder messages;
     auto form = std::make_unique<TForm1>(&messages);
     ASSERT_NE(form->ZKCalendar, nullptr);
+    // Months in the notification area: the offscreen platform has none, so the form is told there is
+    // one and hides into it as it would on a desktop with a tray.
+    form->NotificationAreaAvailable = [] { return true; };
     form->Timer4Timer(form->Timer4); // the second start-up phase
     ASSERT_EQ(form->State.StartupDone, 1);
     Animate(*form);
+
+    // Pictures load when first drawn and stay: 28 moon pictures of 300 x 300 are some 10 MB that a
+    // window in use for a month has all drawn. Drawn now, so that the comparison sees only growth
+    // from running, not that one-time, bounded filling.
+    const long long heapBeforePictures = HeapInUse();
+    for (const TImage* image : form->findChildren<TImage*>())
+        image->Picture();
+    Settle();
+    std::printf("soak: the pictures drawn once hold %lld bytes\n", HeapInUse() - heapBeforePictures);
 
     QDate date(2026, 12, 24); // 168 hourly date changes reach June 2027
     ChooseDate(*form, date);
@@ -164,11 +178,15 @@ TEST_F(SoakWeek, RunsAWeekWithoutFaultOrGrowth)
     for (int day = 1; day <= Days; ++day) {
         for (int hour = 0; hour < HoursPerDay; ++hour) {
             for (int tick = 0; tick < TicksPerHour; ++tick) {
-                for (int blink = 0; blink < BlinksPerTick; ++blink)
+                // Each tick runs from the event loop, which handles what the tick posted before the next.
+                for (int blink = 0; blink < BlinksPerTick; ++blink) {
                     form->Timer4Timer(form->Timer4);
+                    QCoreApplication::processEvents();
+                }
                 form->Timer5Timer(form->Timer5);
                 form->Timer2Timer(form->Timer2);
                 Animate(*form);
+                QCoreApplication::processEvents();
                 ASSERT_FALSE(form->Timer1->Enabled()) << "animation never arrived, day " << day;
                 ASSERT_EQ(form->State.ShownSlot, form->State.TargetSlot);
             }
@@ -176,10 +194,12 @@ TEST_F(SoakWeek, RunsAWeekWithoutFaultOrGrowth)
             if (hour % 6 == 0) {
                 form->Button2Click(form->Button2);
                 ASSERT_EQ(form->State.HiddenInTray, 1);
+                ASSERT_TRUE(form->isHidden());
                 ++hides;
             } else if (hour % 6 == 3) {
                 form->Open1Click(form->Open1);
                 ASSERT_EQ(form->State.HiddenInTray, 0);
+                ASSERT_TRUE(form->isVisible());
             }
 
             date = date.addDays(1);
@@ -218,6 +238,8 @@ TEST_F(SoakWeek, RunsAWeekWithoutFaultOrGrowth)
         EXPECT_EQ(shown, FreshTexts(date)) << "after day " << day;
 
         Settle();
+        std::printf("soak: after day %d resident %lld bytes, heap in use %lld bytes\n", day, ResidentBytes(),
+                    HeapInUse());
         if (day == 1) {
             residentAfterDay1 = ResidentBytes();
             heapAfterDay1 = HeapInUse();
