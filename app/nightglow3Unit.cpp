@@ -151,7 +151,10 @@ TForm1::TForm1(TMessageSink* messages, QWidget* parent)
     , FMessages(messages)
 {
     if (!FMessages) {
-        FOwnMessages = std::make_unique<TMessageBox>(this);
+        auto box = std::make_unique<TMessageBox>(this);
+        // Like the window, its messages keep off the taskbar.
+        box->OnPrepare = [](QWidget* window) { KeepOffTaskbar(window, true); };
+        FOwnMessages = std::move(box);
         FMessages = FOwnMessages.get();
     }
     setObjectName(QStringLiteral("Form1"));
