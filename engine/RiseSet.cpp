@@ -12,6 +12,8 @@ namespace TimeFunc {
 namespace {
 
 constexpr long double SunStandardAltitude = -0.8333L;
+// Largest correction of a rise or set estimate that still counts as found: half a day.
+constexpr long double MaxRiseSetCorrection = 0.5L;
 
 // Positions of the body at 0h UT of the day before, the day itself and the day after, and what
 // the single correction of each estimate needs besides.
@@ -120,8 +122,9 @@ TDateTime RiseTransitSet(bool IsSun, TSkyEvent Event, TDateTime Date, long doubl
     const long double cosH0 =
         (SinDeg(c.H0) - SinDeg(Latitude) * SinDeg(c.Delta[1])) / (CosDeg(Latitude) * CosDeg(c.Delta[1]));
     // A body that does not cross its standard altitude on the day (or only touches it) has no
-    // rise and no set; both report 00:00 UT of the day, the transit is found as usual.
-    const bool crosses = cosH0 > -1 && cosH0 < 1;
+    // rise and no set; both report 00:00 UT of the day, the transit is found as usual. The same
+    // holds where the correction below cannot resolve the crossing.
+    bool crosses = cosH0 > -1 && cosH0 < 1;
     const long double H0 = crosses ? ArcCosDeg(cosH0) : 0;
 
     long double m0 = 0;
@@ -139,8 +142,16 @@ TDateTime RiseTransitSet(bool IsSun, TSkyEvent Event, TDateTime Date, long doubl
             m2 = ReduceFraction(m0 + H0 / 360);
             m0 += EventCorrection(c, seTransit, m0);
             if (crosses) {
-                m1 += EventCorrection(c, seRise, m1);
-                m2 += EventCorrection(c, seSet, m2);
+                const long double riseCorrection = EventCorrection(c, seRise, m1);
+                const long double setCorrection = EventCorrection(c, seSet, m2);
+                m1 += riseCorrection;
+                m2 += setCorrection;
+                // Near the limit of crossing (a Moon that just grazes its altitude far north or
+                // south) the one correction step divides by a sine close to 0 and throws the event
+                // days away: the day has no rise and set that this method can resolve.
+                if (std::fabs(riseCorrection) > MaxRiseSetCorrection ||
+                    std::fabs(setCorrection) > MaxRiseSetCorrection)
+                    crosses = false;
             }
         } catch (const MyMath::EInvalidOp&) {
             failed = true;

@@ -1,6 +1,7 @@
 // Time base: degree trigonometry, Julian dates, sidereal time and the local time zone.
 #include "TimeFunc.h"
 
+#include "DegreeTrig.h"
 #include "EngineDetail.h"
 #include "MyMath.h"
 
@@ -11,13 +12,7 @@ namespace TimeFunc {
 
 namespace {
 
-constexpr long double DegToRadFactor = 1.0L / 180;
 constexpr long double RadToDegFactor = 1 / MyMath::Pi;
-
-long double ToRadians(long double Degrees)
-{
-    return Degrees * MyMath::Pi * DegToRadFactor;
-}
 
 long double ToDegrees(long double Radians)
 {
@@ -38,30 +33,24 @@ const char* E_OutOfAlgorithRange::what() const noexcept
 
 long double NormalizeDegrees(long double X)
 {
-    // Whole turns rounded to nearest, ties to even; the remainder then lies in [-180, 180].
-    const long double n = std::nearbyint(X / 360);
-    long double r = X - 360 * n;
-    while (r < 0)
-        r += 360;
-    // A tiny negative remainder rounds up to exactly 360 when a turn is added: that is 0.
-    if (r >= 360)
-        r = 0;
-    return r;
+    return Detail::NormalizedDegrees(X);
 }
 
 long double SinDeg(long double X)
 {
-    return std::sin(ToRadians(NormalizeDegrees(X)));
+    return Detail::FastSinDeg(X);
 }
 
 long double CosDeg(long double X)
 {
-    return std::cos(ToRadians(NormalizeDegrees(X)));
+    return Detail::FastCosDeg(X);
 }
 
 long double TanDeg(long double X)
 {
-    return MyMath::Tan(ToRadians(NormalizeDegrees(X)));
+    long double s, c;
+    Detail::SinCosDeg(X, s, c);
+    return s / c;
 }
 
 long double ArcTan2Deg(long double Y, long double X)
