@@ -49,16 +49,21 @@ double RoundedRectDistance(double x, double y, QRectF r, double radius)
     return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0) - radius;
 }
 
-// The Sun block's glow: opaque over the text, falling off quickly upwards (white Moon texts lie
-// just above) and softly to the sides and below.
+// The Sun block's glow: opaque over the text, falling off softly to the sides and below, and
+// sharply upwards, where the white Moon distance ends a few pixels above the Sun block. Distances
+// above the plateau count several times over, so the falloff narrows upwards without a seam.
 double GlowAt(double x, double y)
 {
-    const QRectF plateau(693.5, 312.5, 104, 114);
-    const double d = RoundedRectDistance(x, y, plateau, 12);
-    if (d <= 0)
-        return 1.0;
-    const double sigma = y < plateau.top() ? 4.0 : 11.0;
-    return std::exp(-d * d / (2 * sigma * sigma));
+    const QRectF plateau(693.5, 314.5, 110, 112);
+    auto distance = [&](double upwards) {
+        const double yy = y < plateau.top() ? plateau.top() - (plateau.top() - y) * upwards : y;
+        return std::max(RoundedRectDistance(x, yy, plateau, 22), 0.0);
+    };
+    // A firm edge, and a wide faint halo so that it glows rather than sits on the sky.
+    const double d = distance(5.0), h = distance(12.0);
+    const double edge = std::exp(-d * d / (2 * 9.0 * 9.0));
+    const double halo = 0.16 * std::exp(-h * h / (2 * 26.0 * 26.0));
+    return std::max(edge, halo);
 }
 
 } // namespace
@@ -217,8 +222,8 @@ QImage Background()
 
     // The yellow glow behind the Sun block: warm white at its heart, deep yellow at the rim.
     const double cx = 745, cy = 368;
-    for (int y = 290; y < H; ++y)
-        for (int x = 640; x < W; ++x) {
+    for (int y = 250; y < H; ++y)
+        for (int x = 600; x < W; ++x) {
             const double g = GlowAt(x + 0.5, y + 0.5);
             if (g < 1e-4)
                 continue;
@@ -285,37 +290,21 @@ QImage VerticalCaption(const QImage& background, QRect place, const QString& wor
 
 QImage Marker()
 {
-    // A small wave drawn at eight times the size and averaged down.
-    const int k = 8;
-    QImage big(10 * k, 7 * k, QImage::Format_RGB32);
-    big.fill(Qt::black);
-    {
-        QPainter p(&big);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        QPainterPath path;
-        for (int i = 0; i <= 90; ++i) {
-            const double x = 0.6 + 8.8 * i / 90.0;
-            const double y = 3.5 - 1.7 * std::sin((x - 0.6) / 8.8 * 2 * 3.14159265358979);
-            if (i == 0)
-                path.moveTo(x * k, y * k);
-            else
-                path.lineTo(x * k, y * k);
-        }
-        p.setPen(QPen(Qt::white, 1.35 * k, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPath(path);
-    }
-    QImage out(10, 7, QImage::Format_RGB32);
+    // Two small waves, drawn pixel by pixel so they stay crisp at their size.
+    const char* rows[7] = {
+        ".##...##..",
+        "#..#.#..#.",
+        "....#....#",
+        "..........",
+        ".##...##..",
+        "#..#.#..#.",
+        "....#....#",
+    };
+    QImage img(10, 7, QImage::Format_RGB32);
     for (int y = 0; y < 7; ++y)
-        for (int x = 0; x < 10; ++x) {
-            double sum = 0;
-            for (int dy = 0; dy < k; ++dy)
-                for (int dx = 0; dx < k; ++dx)
-                    sum += qRed(big.pixel(x * k + dx, y * k + dy));
-            const double cover = sum / (k * k * 255.0);
-            const int v = Clamp255(255.0 * std::pow(cover, 1.0 / 2.2));
-            out.setPixel(x, y, qRgb(v, v, v));
-        }
-    return out;
+        for (int x = 0; x < 10; ++x)
+            img.setPixel(x, y, rows[y][x] == '#' ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    return img;
 }
 
 QImage Dot()

@@ -227,9 +227,14 @@ MoonRender RenderMoon(const LunarMaps& maps, const MoonView& view)
                     const Vec3 east{std::cos(lon), 0.0, -std::sin(lon)};
                     const Vec3 north{-std::sin(lat) * std::sin(lon), std::cos(lat), -std::sin(lat) * std::cos(lon)};
                     const auto t = Sample(maps.normals, maps.normalWidth, maps.normalHeight, lon / kDeg, lat / kDeg);
-                    const Vec3 normal = Normalised(up * t[2] + (east * t[0] + north * t[1]) * view.relief);
-
                     const double mu0Sphere = Dot(up, sun);
+                    // Relief shows where the Sun is low; under a high Sun, and where we look at the
+                    // surface edge-on near the limb, the Moon looks flat.
+                    const double lowSun = std::clamp(1.0 - std::abs(mu0Sphere) / 0.45, 0.12, 1.0);
+                    const double edgeOn = std::clamp(z / 0.3, 0.0, 1.0);
+                    const double relief = view.relief * lowSun * edgeOn;
+                    const Vec3 normal = Normalised(up * t[2] + (east * t[0] + north * t[1]) * relief);
+
                     const double mu0 = Dot(normal, sun);
                     const double mu = std::max(normal.z, 0.03);
                     // Slopes facing the Sun catch light a little beyond the smooth terminator.
@@ -241,9 +246,11 @@ MoonRender RenderMoon(const LunarMaps& maps, const MoonView& view)
                             sun3[c] += a[c] * f * limb;
                         ++lit;
                     }
+                    // Earthshine is sunlight scattered by Earth's blue atmosphere and clouds.
                     const double e = earthPhase * (0.55 + 0.45 * z);
+                    const double tint[3] = {0.9, 0.98, 1.12};
                     for (int c = 0; c < 3; ++c)
-                        earth3[c] += a[c] * toRelative * e;
+                        earth3[c] += a[c] * toRelative * e * tint[c];
                 }
             const size_t i = size_t(py) * view.width + px;
             for (int c = 0; c < 3; ++c) {
@@ -275,6 +282,55 @@ QImage Develop(const MoonRender& render, const Development& dev)
         if (samples[k] > 0)
             gain = SrgbToLinear(dev.highlandWhite) / samples[k];
     }
+    // A crescent only a pixel or two wide is all partly covered pixels: expose it so that its
+    // brightest pixels, not its brightest surface, reach the highland level (at most 2.5 times
+    // more), or the thinnest crescents turn grey.
+    std::vector<float> pixels;
+    for (size_t i = 0; i < n; ++i)
+        if (render.lit[i] > 0.0f)
+            pixels.push_back(float(Luminance(render.sunlit[i * 3], render.sunlit[i * 3 + 1], render.sunlit[i * 3 + 2])));
+    if (!pixels.empty() && gain > 0) {
+        const size_t k = std::min(pixels.size() - 1, size_t(pixels.size() * 0.985));
+        std::nth_element(pixels.begin(), pixels.begin() + long(k), pixels.end());
+        if (pixels[k] > 0)
+            gain = std::clamp(SrgbToLinear(dev.highlandWhite + 0.06) / pixels[k], gain, 2.5 * gain);
+    }
+    // A little scattered light around bright parts, as in a small telescope: it lets a thin
+    // crescent read without widening it.
+    std::vector<float> halo(n * 3, 0.0f);
+    if (dev.bloom > 0) {
+        const int radius = int(std::ceil(3 * dev.bloomRadius));
+        std::vector<double> kernel(size_t(2 * radius + 1));
+        double sum = 0;
+        for (int k = -radius; k <= radius; ++k)
+            sum += kernel[size_t(k + radius)] = std::exp(-k * k / (2 * dev.bloomRadius * dev.bloomRadius));
+        for (double& k : kernel)
+            k /= sum;
+        std::vector<float> across(n * 3, 0.0f);
+        const int w = render.width, h = render.height;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < 3; ++c) {
+                    double v = 0;
+                    for (int k = -radius; k <= radius; ++k) {
+                        const int xx = x + k;
+                        if (xx >= 0 && xx < w)
+                            v += kernel[size_t(k + radius)] * render.sunlit[(size_t(y) * w + xx) * 3 + c];
+                    }
+                    across[(size_t(y) * w + x) * 3 + c] = float(v);
+                }
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < 3; ++c) {
+                    double v = 0;
+                    for (int k = -radius; k <= radius; ++k) {
+                        const int yy = y + k;
+                        if (yy >= 0 && yy < h)
+                            v += kernel[size_t(k + radius)] * across[(size_t(yy) * w + x) * 3 + c];
+                    }
+                    halo[(size_t(y) * w + x) * 3 + c] = float(v * dev.bloom);
+                }
+    }
     const double earth = SrgbToLinear(dev.earthshine);
     const double rim = SrgbToLinear(dev.rim);
 
@@ -284,15 +340,21 @@ QImage Develop(const MoonRender& render, const Development& dev)
         QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(y));
         for (int x = 0; x < render.width; ++x) {
             const size_t i = size_t(y) * render.width + x;
-            if (render.cover[i] <= 0)
+            if (render.cover[i] <= 0) {
+                // Outside the disc only the scattered light shows, faded out to pure black.
+                const double v = gain * Luminance(halo[i * 3], halo[i * 3 + 1], halo[i * 3 + 2]);
+                const int g = int(LinearToSrgb(v) * 255.0);
+                if (g >= 1)
+                    line[x] = qRgb(g, g, g);
                 continue;
+            }
             const double edge = std::clamp((render.radial[i] - 0.955) / 0.045, 0.0, 1.0);
             const double rimLight = rim * edge * edge * render.cover[i];
             const double grain = (Hash01(uint32_t(x), uint32_t(y), dev.grainSeed) - 0.5) * 2.0 * dev.grain *
                                  std::min(1.0, double(render.cover[i]) * 2.0);
             int out[3];
             for (int c = 0; c < 3; ++c) {
-                double v = gain * render.sunlit[i * 3 + c] + earth * render.earthlit[i * 3 + c] + rimLight;
+                double v = gain * (render.sunlit[i * 3 + c] + halo[i * 3 + c]) + earth * render.earthlit[i * 3 + c] + rimLight;
                 // A soft shoulder instead of a hard clip for the brightest rays and craters.
                 const double knee = 0.62;
                 if (v > knee)

@@ -50,6 +50,8 @@ struct Development {
     double rim = 0.0;              // display level of a faint rim on the dark disc (new moon)
     unsigned grainSeed = 1;        // seed of the faint film grain
     double grain = 0.6;            // grain amplitude in 8-bit levels
+    double bloom = 0.05;           // share of scattered light around bright parts
+    double bloomRadius = 2.0;      // its spread in pixels
 };
 
 QImage Develop(const MoonRender& render, const Development& dev);

@@ -12,9 +12,9 @@
 // ARGB32 picture, size x size, transparent outside the disc.
 QImage RenderMoonIcon(const LunarMaps& maps, int size, double elongation, bool waxing);
 
-// Elongation drawn in an icon of the given size: crescents at least about 0.7 pixel wide, the
-// quarters and full moon unchanged.
+// Elongation drawn in an icon of the given size: crescents, and the dark sliver of a nearly full
+// moon, at least about 1.2 pixels wide; new moon, the quarters and full moon unchanged.
 double IconElongation(double elongation, int size);
 
-// Sixteen greys, from black to white, for the 16-colour tray images.
+// Sixteen warm greys, from black to white, for the 16-colour tray images.
 QVector<QRgb> GreyPalette();

@@ -10,15 +10,18 @@
 #include "ImageFiles.h"
 #include "Interface.h"
 #include "Moon.h"
+#include "Preview.h"
 #include "MoonIcon.h"
 #include "Stages.h"
 #include "WorldMap.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
 #include <cstdio>
+#include <map>
 
 namespace {
 
@@ -26,7 +29,20 @@ namespace {
 // crescent reads at every size.
 constexpr double kProgramIconElongation = 70.0;
 
+// Short enough for its label at the window's bottom right; the maps are public domain.
 const char kCredit[] = "Moon: USGS, Clementine";
+
+// What a 16-colour icon image really holds, for looking at it.
+QImage AsSixteenColours(const ImageFiles::IconImage& icon)
+{
+    QImage q = icon.image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < q.height(); ++y)
+        for (int x = 0; x < q.width(); ++x) {
+            const QRgb p = q.pixel(x, y);
+            q.setPixel(x, y, qAlpha(p) < 128 ? qRgba(0, 0, 0, 0) : icon.palette[ImageFiles::NearestIndex(icon.palette, p)]);
+        }
+    return q;
+}
 
 int Fail(const QString& message)
 {
@@ -70,20 +86,8 @@ int main(int argc, char** argv)
     auto ico = [&](const QString& name, const std::vector<ImageFiles::IconImage>& images) {
         write(name, ImageFiles::EncodeIco(images));
         std::vector<QImage> shown;
-        for (const auto& i : images) {
-            if (i.sixteenColours) {
-                // Show what the 16-colour image really holds.
-                QImage q = i.image.convertToFormat(QImage::Format_ARGB32);
-                for (int y = 0; y < q.height(); ++y)
-                    for (int x = 0; x < q.width(); ++x) {
-                        const QRgb p = q.pixel(x, y);
-                        q.setPixel(x, y, qAlpha(p) < 128 ? qRgba(0, 0, 0, 0) : i.palette[ImageFiles::NearestIndex(i.palette, p)]);
-                    }
-                shown.push_back(q);
-            } else {
-                shown.push_back(i.image);
-            }
-        }
+        for (const auto& i : images)
+            shown.push_back(i.sixteenColours ? AsSixteenColours(i) : i.image);
         sheet.Add(name, shown);
     };
 
@@ -107,12 +111,30 @@ int main(int argc, char** argv)
     const qint64 pictures = clock.elapsed();
 
     // Tray icons: a 16-colour 16 x 16 image first, then sharper images for dense screens.
+    std::map<int, QImage> tray16, tray24;
     for (const Stage& s : kStages) {
         std::vector<ImageFiles::IconImage> images;
         images.push_back({RenderMoonIcon(maps, 16, s.elongation, s.waxing), true, GreyPalette()});
         for (int size : {22, 24, 32, 48})
             images.push_back({RenderMoonIcon(maps, size, s.elongation, s.waxing), false, {}});
         ico(QStringLiteral("TrayIcon%1.ico").arg(s.image), images);
+        tray16[s.image] = AsSixteenColours(images[0]);
+        tray24[s.image] = images[2].image;
+    }
+    // The notification area's view: one lunation in slot order, on a dark and a light panel.
+    const int slotPictures[31] = {24, 25, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 12, 13, 13, 14, 14, 15, 16,
+                           17, 18, 19, 27, 20, 21, 22, 23, 26, 28};
+    for (const auto& [images, size] : {std::pair{&tray16, 16}, std::pair{&tray24, 24}}) {
+        QImage strip(31 * (size + 4) + 4, 2 * (size + 8), QImage::Format_RGB32);
+        strip.fill(QColor(40, 42, 48));
+        QPainter p(&strip);
+        p.fillRect(0, size + 8, strip.width(), size + 8, QColor(226, 226, 222));
+        for (int k = 0; k < 31; ++k) {
+            p.drawImage(4 + k * (size + 4), 4, images->at(slotPictures[k]));
+            p.drawImage(4 + k * (size + 4), size + 12, images->at(slotPictures[k]));
+        }
+        p.end();
+        sheet.Add(QStringLiteral("tray %1 px, slots 1-31").arg(size), {strip});
     }
 
     // Program icon, and the install icons from the same moon.
@@ -171,14 +193,39 @@ int main(int argc, char** argv)
         ico("prick.ico", {image});
     }
     write("credit.txt", QByteArray(kCredit));
+    // The credit's label starts 122 pixels from the window's right edge.
+    const int creditWidth = QFontMetrics(Interface::UiFont(false)).horizontalAdvance(QString::fromUtf8(kCredit));
+    if (creditWidth > 122)
+        std::fprintf(stderr, "nightglow-artwork: the credit line is %d pixels wide, more than its label has\n", creditWidth);
     const qint64 done = clock.elapsed();
+
+    {
+        PreviewParts parts;
+        parts.background = background;
+        parts.credit = QString::fromUtf8(kCredit);
+        parts.moon = QImage(out.filePath("Image6.bmp"));
+        parts.map = QImage(out.filePath("map.bmp"));
+        parts.latitude = QImage(out.filePath("latitude.bmp"));
+        parts.longitude = QImage(out.filePath("longitude.bmp"));
+        parts.marker = QImage(out.filePath("marker.bmp"));
+        parts.dot = QImage(out.filePath("prick.ico"));
+        parts.newIcon = QImage(out.filePath("newimg.ico"));
+        parts.firstIcon = QImage(out.filePath("firstimg.ico"));
+        parts.fullIcon = QImage(out.filePath("fullimg.ico"));
+        parts.lastIcon = QImage(out.filePath("lastimg.ico"));
+        for (const Interface::Button& b : Interface::kButtons)
+            parts.faces[b.file] = QImage(out.filePath(QStringLiteral("%1.bmp").arg(b.file)));
+        const QImage preview = WindowPreview(parts);
+        sheet.Add("window preview (assets read back from their files)", {preview});
+        preview.save(sheetDir.filePath("artwork-window-preview.png"), "PNG");
+    }
 
     const QString sheetFile = sheetDir.filePath("artwork-contact-sheet.png");
     QDir().mkpath(sheetDir.absolutePath());
     if (!sheet.Render(background).save(sheetFile, "PNG"))
         return Fail("cannot write " + sheetFile);
 
-    std::printf("font: %s\n", qPrintable(fontUsed));
+    std::printf("font: %s; credit line %d pixels wide\n", qPrintable(fontUsed), creditWidth);
     std::printf("maps loaded %lld ms, pictures %lld ms, icons %lld ms, rest %lld ms, total %lld ms\n", loaded,
                 pictures - loaded, icons - pictures, done - icons, clock.elapsed());
     std::printf("contact sheet: %s\n", qPrintable(sheetFile));
