@@ -526,7 +526,7 @@ void TForm1::CreateTrayIcons()
         // Holders only: never shown, each keeps one phase icon for Traymoon to copy.
         auto* holder = new TTrayIcon(this);
         holder->setObjectName(QStringLiteral("TrayIcon%1").arg(n));
-        holder->SetIcon(IconAsset(QStringLiteral("TrayIcon%1.ico").arg(n)));
+        holder->SetIconFile(QStringLiteral(":/assets/TrayIcon%1.ico").arg(n)); // read when first copied
         *holders[n - 1] = holder;
         FPhaseIcons[static_cast<std::size_t>(n)] = holder;
     }
