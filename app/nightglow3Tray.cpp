@@ -169,6 +169,11 @@ void TForm1::ApplyTaskbarPresence()
     SetSkipTaskbar(this, !FMinimizedForWantOfTray);
 }
 
+void TForm1::KeepOffTaskbar(QWidget* window, bool off)
+{
+    SetSkipTaskbar(window, off);
+}
+
 void TForm1::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);

@@ -151,7 +151,10 @@ TForm1::TForm1(TMessageSink* messages, QWidget* parent)
     , FMessages(messages)
 {
     if (!FMessages) {
-        FOwnMessages = std::make_unique<TMessageBox>(this);
+        auto box = std::make_unique<TMessageBox>(this);
+        // Like the window, its messages keep off the taskbar.
+        box->OnPrepare = [](QWidget* window) { KeepOffTaskbar(window, true); };
+        FOwnMessages = std::move(box);
         FMessages = FOwnMessages.get();
     }
     setObjectName(QStringLiteral("Form1"));
@@ -523,7 +526,7 @@ void TForm1::CreateTrayIcons()
         // Holders only: never shown, each keeps one phase icon for Traymoon to copy.
         auto* holder = new TTrayIcon(this);
         holder->setObjectName(QStringLiteral("TrayIcon%1").arg(n));
-        holder->SetIcon(IconAsset(QStringLiteral("TrayIcon%1.ico").arg(n)));
+        holder->SetIconFile(QStringLiteral(":/assets/TrayIcon%1.ico").arg(n)); // read when first copied
         *holders[n - 1] = holder;
         FPhaseIcons[static_cast<std::size_t>(n)] = holder;
     }

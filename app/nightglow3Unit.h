@@ -338,6 +338,8 @@ private:
     void HideIntoTray();
     // Keeps the window off the taskbar and pager, unless it is minimized for want of a tray.
     void ApplyTaskbarPresence();
+    // Adds (off) or removes the "skip taskbar" and "skip pager" states of a window on X11.
+    static void KeepOffTaskbar(QWidget* window, bool off);
 
     // --- Behaviour helpers (the handler files' own declarations go here) --------------------------
     // Writes the six rise, transit and set times of the calendar's data in the long time format,

@@ -51,7 +51,10 @@ void TListBox::SetItemIndex(int index)
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     } else {
         setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
-        scrollToItem(item(index), QAbstractItemView::EnsureVisible);
+        // A hidden list scrolls to its current row when it is shown (Qt does that by itself);
+        // scrolling it now would cost a round trip to the display for every step.
+        if (isVisible())
+            scrollToItem(item(index), QAbstractItemView::EnsureVisible);
     }
     --FSettingFromCode;
 }

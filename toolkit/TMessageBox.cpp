@@ -11,5 +11,9 @@ void TMessageBox::ShowMessage(const QString& text)
                     parent);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
+    if (OnPrepare) {
+        box.winId(); // the native window, not yet shown
+        OnPrepare(&box);
+    }
     box.exec();
 }

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 // Everything the window tells the user goes through a sink, so that tests can record the messages
@@ -22,6 +24,10 @@ public:
     {
     }
     void ShowMessage(const QString& text) override;
+
+    // Runs on the box's native window before it is first shown (to give it the program's
+    // window-manager states, for instance).
+    std::function<void(QWidget* box)> OnPrepare;
 
 private:
     QWidget* FParent;

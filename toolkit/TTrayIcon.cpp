@@ -50,16 +50,32 @@ void TTrayIcon::ApplyVisibility()
         connect(FSystemIcon.get(), &QSystemTrayIcon::activated, this,
                 [this](QSystemTrayIcon::ActivationReason reason) { Activated(reason); });
     }
-    FSystemIcon->setIcon(FIcon);
+    FSystemIcon->setIcon(Icon());
     FSystemIcon->setToolTip(ToolTip());
     if (FSystemIcon->isVisible())
         FSystemIcon->hide();
     FSystemIcon->show();
 }
 
+const QIcon& TTrayIcon::Icon() const
+{
+    if (!FIconFile.isEmpty()) {
+        FIcon = QIcon(FIconFile);
+        FIconFile.clear();
+    }
+    return FIcon;
+}
+
 void TTrayIcon::SetIcon(const QIcon& icon)
 {
+    FIconFile.clear();
     FIcon = icon;
+}
+
+void TTrayIcon::SetIconFile(const QString& fileName)
+{
+    FIcon = QIcon();
+    FIconFile = fileName;
 }
 
 void TTrayIcon::SetHint(const QString& text)

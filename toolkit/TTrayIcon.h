@@ -27,8 +27,10 @@ public:
     bool IconVisible() const { return FIconVisible; }
     void SetIconVisible(bool value);
 
-    const QIcon& Icon() const { return FIcon; }
+    const QIcon& Icon() const;
     void SetIcon(const QIcon& icon);
+    // The icon from a file or resource, read when it is first needed.
+    void SetIconFile(const QString& fileName);
 
     const QString& Hint() const { return FHint; }
     void SetHint(const QString& text);
@@ -59,7 +61,8 @@ private:
     QWidget* FOwner;
     std::unique_ptr<QSystemTrayIcon> FSystemIcon;
     QPointer<QMenu> FPopupMenu;
-    QIcon FIcon;
+    mutable QIcon FIcon;
+    mutable QString FIconFile;
     QString FHint;
     bool FShowHint = false;
     bool FLeftPopup = false;

@@ -1,7 +1,8 @@
 // Shows either the program's window (as the program does it) or a bare Qt window, and prints the
 // wall-clock time of the end of the window's first paint, so that a launcher that noted the time
 // before starting the process can tell the time from process start to the first painted window.
-// usage: bench_first_paint nightglow|bare [seconds to stay]   (prints "painted <ns since epoch>")
+// usage: bench_first_paint nightglow|bare [seconds to stay]
+// prints "entered", "application", "built" and "painted", each with nanoseconds since the epoch
 #include "nightglow3Unit.h"
 
 #include <QApplication>
@@ -19,6 +20,8 @@
 namespace {
 
 // Notes the first paint of the watched window and reports once it has been handed to the screen.
+long long NowNs();
+
 class FirstPaint : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -26,9 +29,7 @@ public:
         if (!FSeen && event->type() == QEvent::Paint) {
             FSeen = true;
             QTimer::singleShot(0, [] {
-                const auto now = std::chrono::system_clock::now().time_since_epoch();
-                std::printf("painted %lld\n",
-                            static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+                std::printf("painted %lld\n", NowNs());
                 std::fflush(stdout);
             });
         }
@@ -38,6 +39,13 @@ public:
 private:
     bool FSeen = false;
 };
+
+long long NowNs()
+{
+    return static_cast<long long>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count());
+}
 
 void Centre(QWidget& window)
 {
@@ -52,7 +60,9 @@ void Centre(QWidget& window)
 
 int main(int argc, char** argv)
 {
+    std::printf("entered %lld\n", NowNs());
     QApplication application(argc, argv);
+    std::printf("application %lld\n", NowNs());
     const bool bare = argc > 1 && std::strcmp(argv[1], "bare") == 0;
     const int stay = argc > 2 ? std::atoi(argv[2]) : 2;
     FirstPaint watcher;
@@ -70,6 +80,7 @@ int main(int argc, char** argv)
         QApplication::setQuitOnLastWindowClosed(false);
         window = std::make_unique<TForm1>();
     }
+    std::printf("built %lld\n", NowNs());
     window->installEventFilter(&watcher);
     Centre(*window);
     window->show();

@@ -43,7 +43,7 @@ sleep 2
 cd "$work"
 printf '59\r\n181\r\n1\r\n13\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n' >mfpref.ini
 
-# One start: prints "<ms to first paint> <peak kB>".
+# One start: prints "<ms to first paint> <peak kB> <ms to main> <ms to application> <ms to window built>".
 one_start() {
     local start painted pid peak
     start=$(date +%s%N)
@@ -54,7 +54,11 @@ one_start() {
     peak=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status" 2>/dev/null)
     wait "$pid"
     painted=$(awk '/painted/ {print $2}' "$work/probe.out")
-    echo "$(((painted - start) / 1000000)) ${peak:-0}"
+    local entered app built
+    entered=$(awk '/entered/ {print $2}' "$work/probe.out")
+    app=$(awk '/application/ {print $2}' "$work/probe.out")
+    built=$(awk '/built/ {print $2}' "$work/probe.out")
+    echo "$(((painted - start) / 1000000)) ${peak:-0} $(((entered - start) / 1000000)) $(((app - start) / 1000000)) $(((built - start) / 1000000))"
 }
 
 median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
@@ -74,6 +78,11 @@ night_kb=$(cut -d' ' -f2 "$work/nightglow.txt" | median)
 echo "first paint, median of $runs: nightglow ${night_ms} ms, bare Qt window ${bare_ms} ms," \
      "ratio $(awk -v a="$night_ms" -v b="$bare_ms" 'BEGIN {printf "%.2f", a / b}')"
 echo "peak memory (VmHWM), median: nightglow ${night_kb} kB, bare Qt window ${bare_kb} kB"
+for f in nightglow bare; do
+    echo "  $f, median ms from process start: main $(cut -d' ' -f3 "$work/$f.txt" | median)," \
+         "application $(cut -d' ' -f4 "$work/$f.txt" | median), window built $(cut -d' ' -f5 "$work/$f.txt" | median)," \
+         "first paint $(cut -d' ' -f1 "$work/$f.txt" | median)"
+done
 
 # CPU ticks (user + system) used by a process so far.
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }

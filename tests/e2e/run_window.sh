@@ -89,6 +89,7 @@ answer_message() {
     local box
     wait_for 100 has_message_box || fail "no message box appeared ($1)"
     box=$(message_box)
+    xprop -id "$box" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR || fail "the message box has a taskbar button ($1)"
     import -window root "$out/$2"
     xdotool windowactivate --sync "$box" 2>/dev/null || xdotool windowfocus --sync "$box"
     xdotool key --clearmodifiers Return
