@@ -67,7 +67,9 @@ stage_tests() { ctest --test-dir "$build" --output-on-failure -j "$jobs" --no-te
 
 stage_sanitize() {
   configure_build "$top/build-sanitize" -DNIGHTGLOW_SANITIZE=ON
-  ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1 \
+  # No strict_string_checks here: libxkbcommon's bounded strndup of an unterminated buffer would
+  # stop every program that opens an X display.
+  ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0:detect_stack_use_after_return=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions="$top/tests/sanitize/lsan.supp":print_suppressions=0 \
     ctest --test-dir "$top/build-sanitize" --output-on-failure -j "$jobs" --no-tests=error --timeout 900
