@@ -9,6 +9,7 @@
 #include "TListBox.h"
 #include "TMessageBox.h"
 #include "TTimer.h"
+#include "TTrayIcon.h"
 #include "ZKCal.h"
 #include "nightglow3Unit.h"
 
@@ -160,14 +161,16 @@ TEST_F(SoakWeek, RunsAWeekWithoutFaultOrGrowth)
     ASSERT_EQ(form->State.StartupDone, 1);
     Animate(*form);
 
-    // Pictures load when first drawn and stay: 28 moon pictures of 300 x 300 are some 10 MB that a
-    // window in use for a month has all drawn. Drawn now, so that the comparison sees only growth
-    // from running, not that one-time, bounded filling.
+    // Pictures and phase icons load when first drawn or copied and stay: the 28 moon pictures of
+    // 300 x 300 alone are some 10 MB, all of which a window in use for a month has drawn. Loaded
+    // now, so that the comparison sees only growth from running, not that one-time, bounded filling.
     const long long heapBeforePictures = HeapInUse();
     for (const TImage* image : form->findChildren<TImage*>())
         image->Picture();
+    for (int number = 1; number <= 28; ++number)
+        form->PhaseIcon(number)->Icon();
     Settle();
-    std::printf("soak: the pictures drawn once hold %lld bytes\n", HeapInUse() - heapBeforePictures);
+    std::printf("soak: the pictures and icons loaded once hold %lld bytes\n", HeapInUse() - heapBeforePictures);
 
     QDate date(2026, 12, 24); // 168 hourly date changes reach June 2027
     ChooseDate(*form, date);
@@ -180,8 +183,12 @@ TEST_F(SoakWeek, RunsAWeekWithoutFaultOrGrowth)
             for (int tick = 0; tick < TicksPerHour; ++tick) {
                 // Each tick runs from the event loop, which handles what the tick posted before the next.
                 for (int blink = 0; blink < BlinksPerTick; ++blink) {
+                    const bool wasShown = !form->prick->isHidden();
                     form->Timer4Timer(form->Timer4);
                     QCoreApplication::processEvents();
+                    // The marker blinks: shown for one second, hidden for three.
+                    ASSERT_NE(!form->prick->isHidden(), wasShown);
+                    ASSERT_EQ(form->Timer4->Interval(), wasShown ? 3000 : 1000);
                 }
                 form->Timer5Timer(form->Timer5);
                 form->Timer2Timer(form->Timer2);
