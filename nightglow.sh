@@ -48,8 +48,8 @@ install_missing() {
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   say "installing ${missing[*]}"
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 install -y -qq --no-install-recommends "${missing[@]}" </dev/null
 }
 
 configure_build() { # folder, extra cmake arguments...
@@ -95,7 +95,7 @@ stage_deb() {
     [[ $depends == *"$p"* ]] || { echo "the package does not depend on $p"; return 1; }
   done
   # --reinstall: a developer's machine may hold an earlier build of the same version.
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --reinstall "$deb" </dev/null
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 install -y -qq --reinstall "$deb" </dev/null
   local listed
   listed=$(dpkg -L nightglow)
   for f in /usr/bin/nightglow /usr/share/applications/org.nightglow.Nightglow.desktop \
