@@ -4,7 +4,8 @@
 #   the load message, answered with Enter; the window at 800 x 480 without a taskbar button;
 #   the icon embedded in the notification area; Save writing twelve CR LF lines; the menu's Exit
 #   ending the program and removing the icon. A second run starts minimized, comes back by "Open"
-#   and ends by the close box; a third ends by the Exit picture button.
+#   and ends by the close box; a third ends by the Exit picture button; a fourth, without a
+#   notification area, hides by minimizing to the taskbar and comes back from it.
 # Screenshots are kept in the output folder.
 # usage: run_window.sh <program> <output folder>
 set -uo pipefail
@@ -59,7 +60,8 @@ pids+=($!)
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 wait_for 100 wm_running || fail "openbox did not start"
 tint2 </dev/null >"$work/tint2.log" 2>&1 &
-pids+=($!)
+tint2_pid=$!
+pids+=($tint2_pid)
 wait_for 100 xdotool search --classname tint2 || fail "tint2 did not start"
 tint2_window=$(xdotool search --classname tint2 | head -n1)
 sleep 0.5 # let the notification area claim its selection
@@ -198,5 +200,27 @@ wait_for 80 program_ended || fail "the Exit button did not end the program"
 wait "$app"; status=$?
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
 wait_for 30 tray_gone || fail "the icon stayed after the Exit button"
+
+# --- Fourth run: no notification area ------------------------------------------------------------
+say "no notification area"
+kill "$tint2_pid"
+wait "$tint2_pid" 2>/dev/null
+"$program" </dev/null >"$work/program4.log" 2>&1 &
+app=$!
+pids+=($app)
+wait_for 100 has_main_window || fail "the window did not appear"
+win=$(main_window)
+xdotool mousemove --window "$win" 705 28 click 1 # Hide
+iconic() { xprop -id "$win" WM_STATE | grep -q 'Iconic'; }
+wait_for 50 iconic || fail "without a notification area, Hide did not minimize the window"
+state=$(xprop -id "$win" _NET_WM_STATE)
+echo "$state" | grep -q _NET_WM_STATE_SKIP_TASKBAR && fail "the minimized window has no taskbar entry: $state"
+xdotool windowactivate --sync "$win" 2>/dev/null # as a taskbar does
+wait_for 50 has_main_window || fail "the window did not come back from the taskbar"
+skip_taskbar_again() { xprop -id "$win" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR; }
+wait_for 30 skip_taskbar_again || fail "the restored window kept its taskbar entry"
+import -window root "$out/no-tray-restored.png"
+xdotool key --clearmodifiers alt+F4
+wait_for 80 program_ended || fail "closing the window did not end the program"
 
 echo "PASS"
