@@ -219,6 +219,7 @@ xdotool windowactivate --sync "$win" 2>/dev/null # as a taskbar does
 wait_for 50 has_main_window || fail "the window did not come back from the taskbar"
 skip_taskbar_again() { xprop -id "$win" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR; }
 wait_for 30 skip_taskbar_again || fail "the restored window kept its taskbar entry"
+sleep 0.5 # the window manager's un-minimize animation
 import -window root "$out/no-tray-restored.png"
 xdotool key --clearmodifiers alt+F4
 wait_for 80 program_ended || fail "closing the window did not end the program"
