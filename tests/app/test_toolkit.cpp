@@ -416,7 +416,10 @@ TEST(MessageBox, ProgramTitleAndOneOkButton)
         box->button(QMessageBox::Ok)->click();
     });
     TMessageBox sink;
+    QStringList prepared;
+    sink.OnPrepare = [&](QWidget* box) { prepared << box->windowTitle(); };
     sink.ShowMessage(QStringLiteral("Settings saved"));
+    EXPECT_EQ(prepared, QStringList{QStringLiteral("Nightglow 3.2")}) << "the hook runs once, on the box";
     EXPECT_EQ(title, QStringLiteral("Nightglow 3.2"));
     EXPECT_EQ(text, QStringLiteral("Settings saved"));
     EXPECT_EQ(buttons, 1);

@@ -149,6 +149,18 @@ bare_cr=$(tr -d '\n' <"$run1/mfpref.ini" | tr -cd '\r' | wc -c)
 [ "$lines" -eq 12 ] && [ "$crlf" -eq 12 ] && [ "$bare_cr" -eq 12 ] && [ "$(tail -c 2 "$run1/mfpref.ini" | od -An -c | tr -d ' ')" = '\r\n' ] \
     || fail "mfpref.ini does not hold twelve CR LF lines: $(od -c "$run1/mfpref.ini" | head)"
 
+say "menu by the right button"
+shown_windows() { xdotool search --onlyvisible --classname nightglow 2>/dev/null | wc -l; }
+visible_before=$(shown_windows)
+menu_open() { [ "$(shown_windows)" -gt "$visible_before" ]; }
+icon=$(xwininfo -tree -id "$tint2_window" | awk '/"nightglow"/ {print $1; exit}')
+xdotool mousemove --window "$icon" 10 10 click 3
+wait_for 30 menu_open || fail "the right button did not open the menu"
+import -window root "$out/menu.png"
+xdotool key Escape
+menu_closed() { ! menu_open; }
+wait_for 30 menu_closed || fail "the menu did not close on Escape"
+
 say "menu Exit"
 pick_menu_item 2
 wait_for 80 program_ended || fail "the menu's Exit did not end the program"
