@@ -142,6 +142,8 @@ import -window "$win" "$out/window-client.png"
 say "save"
 xdotool mousemove --window "$win" 737 58 click 1
 answer_message "settings saved" message-saved.png
+native=$(xwininfo -root -tree | grep -c '"nightglow"')
+[ "$native" -le 6 ] || fail "the window's controls became $native native windows"
 [ -f "$run1/mfpref.ini" ] || fail "Save wrote no mfpref.ini"
 lines=$(tr -cd '\n' <"$run1/mfpref.ini" | wc -c)
 crlf=$(grep -c $'\r$' "$run1/mfpref.ini")
