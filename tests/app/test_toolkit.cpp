@@ -160,6 +160,16 @@ TEST_F(List, SelectedRowIsScrolledIntoView)
     EXPECT_TRUE(Box->viewport()->rect().intersects(Box->visualItemRect(Box->item(15))));
 }
 
+TEST_F(List, RowSelectedWhileHiddenIsInViewWhenShown)
+{
+    Window.hide();
+    Box->SetItemIndex(17);
+    Window.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(Box->viewport()->rect().intersects(Box->visualItemRect(Box->item(17))));
+    EXPECT_EQ(Clicks, 0);
+}
+
 TEST_F(List, UserPickRunsTheHandlerOnce)
 {
     PickRow(4);
