@@ -25,8 +25,8 @@ public:
     }
     void ShowMessage(const QString& text) override;
 
-    // Runs on the box's native window before it is first shown (to give it the program's
-    // window-manager states, for instance).
+    // Runs on the box as it is shown, before the window manager maps it (to give it the
+    // program's window-manager states, for instance).
     std::function<void(QWidget* box)> OnPrepare;
 
 private:

@@ -160,6 +160,16 @@ TEST_F(List, SelectedRowIsScrolledIntoView)
     EXPECT_TRUE(Box->viewport()->rect().intersects(Box->visualItemRect(Box->item(15))));
 }
 
+TEST_F(List, RowSelectedWhileHiddenIsInViewWhenShown)
+{
+    Window.hide();
+    Box->SetItemIndex(17);
+    Window.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(Box->viewport()->rect().intersects(Box->visualItemRect(Box->item(17))));
+    EXPECT_EQ(Clicks, 0);
+}
+
 TEST_F(List, UserPickRunsTheHandlerOnce)
 {
     PickRow(4);
@@ -416,7 +426,10 @@ TEST(MessageBox, ProgramTitleAndOneOkButton)
         box->button(QMessageBox::Ok)->click();
     });
     TMessageBox sink;
+    QStringList prepared;
+    sink.OnPrepare = [&](QWidget* box) { prepared << box->windowTitle(); };
     sink.ShowMessage(QStringLiteral("Settings saved"));
+    EXPECT_EQ(prepared, QStringList{QStringLiteral("Nightglow 3.2")}) << "the hook runs once, on the box";
     EXPECT_EQ(title, QStringLiteral("Nightglow 3.2"));
     EXPECT_EQ(text, QStringLiteral("Settings saved"));
     EXPECT_EQ(buttons, 1);

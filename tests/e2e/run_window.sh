@@ -4,7 +4,8 @@
 #   the load message, answered with Enter; the window at 800 x 480 without a taskbar button;
 #   the icon embedded in the notification area; Save writing twelve CR LF lines; the menu's Exit
 #   ending the program and removing the icon. A second run starts minimized, comes back by "Open"
-#   and ends by the close box; a third ends by the Exit picture button.
+#   and ends by the close box; a third ends by the Exit picture button; a fourth, without a
+#   notification area, hides by minimizing to the taskbar and comes back from it.
 # Screenshots are kept in the output folder.
 # usage: run_window.sh <program> <output folder>
 set -uo pipefail
@@ -59,7 +60,8 @@ pids+=($!)
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 wait_for 100 wm_running || fail "openbox did not start"
 tint2 </dev/null >"$work/tint2.log" 2>&1 &
-pids+=($!)
+tint2_pid=$!
+pids+=($tint2_pid)
 wait_for 100 xdotool search --classname tint2 || fail "tint2 did not start"
 tint2_window=$(xdotool search --classname tint2 | head -n1)
 sleep 0.5 # let the notification area claim its selection
@@ -140,12 +142,26 @@ import -window "$win" "$out/window-client.png"
 say "save"
 xdotool mousemove --window "$win" 737 58 click 1
 answer_message "settings saved" message-saved.png
+native=$(xwininfo -root -tree | grep -c '"nightglow"')
+[ "$native" -le 6 ] || fail "the window's controls became $native native windows"
 [ -f "$run1/mfpref.ini" ] || fail "Save wrote no mfpref.ini"
 lines=$(tr -cd '\n' <"$run1/mfpref.ini" | wc -c)
 crlf=$(grep -c $'\r$' "$run1/mfpref.ini")
 bare_cr=$(tr -d '\n' <"$run1/mfpref.ini" | tr -cd '\r' | wc -c)
 [ "$lines" -eq 12 ] && [ "$crlf" -eq 12 ] && [ "$bare_cr" -eq 12 ] && [ "$(tail -c 2 "$run1/mfpref.ini" | od -An -c | tr -d ' ')" = '\r\n' ] \
     || fail "mfpref.ini does not hold twelve CR LF lines: $(od -c "$run1/mfpref.ini" | head)"
+
+say "menu by the right button"
+shown_windows() { xdotool search --onlyvisible --classname nightglow 2>/dev/null | wc -l; }
+visible_before=$(shown_windows)
+menu_open() { [ "$(shown_windows)" -gt "$visible_before" ]; }
+icon=$(xwininfo -tree -id "$tint2_window" | awk '/"nightglow"/ {print $1; exit}')
+xdotool mousemove --window "$icon" 10 10 click 3
+wait_for 30 menu_open || fail "the right button did not open the menu"
+import -window root "$out/menu.png"
+xdotool key Escape
+menu_closed() { ! menu_open; }
+wait_for 30 menu_closed || fail "the menu did not close on Escape"
 
 say "menu Exit"
 pick_menu_item 2
@@ -198,5 +214,28 @@ wait_for 80 program_ended || fail "the Exit button did not end the program"
 wait "$app"; status=$?
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
 wait_for 30 tray_gone || fail "the icon stayed after the Exit button"
+
+# --- Fourth run: no notification area ------------------------------------------------------------
+say "no notification area"
+kill "$tint2_pid"
+wait "$tint2_pid" 2>/dev/null
+"$program" </dev/null >"$work/program4.log" 2>&1 &
+app=$!
+pids+=($app)
+wait_for 100 has_main_window || fail "the window did not appear"
+win=$(main_window)
+xdotool mousemove --window "$win" 705 28 click 1 # Hide
+iconic() { xprop -id "$win" WM_STATE | grep -q 'Iconic'; }
+wait_for 50 iconic || fail "without a notification area, Hide did not minimize the window"
+state=$(xprop -id "$win" _NET_WM_STATE)
+echo "$state" | grep -q _NET_WM_STATE_SKIP_TASKBAR && fail "the minimized window has no taskbar entry: $state"
+xdotool windowactivate --sync "$win" 2>/dev/null # as a taskbar does
+wait_for 50 has_main_window || fail "the window did not come back from the taskbar"
+skip_taskbar_again() { xprop -id "$win" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR; }
+wait_for 30 skip_taskbar_again || fail "the restored window kept its taskbar entry"
+sleep 0.5 # the window manager's un-minimize animation
+import -window root "$out/no-tray-restored.png"
+xdotool key --clearmodifiers alt+F4
+wait_for 80 program_ended || fail "closing the window did not end the program"
 
 echo "PASS"
