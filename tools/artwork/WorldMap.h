@@ -1,0 +1,20 @@
+// The world map: 360 x 180 pixels, one pixel per degree, equirectangular, 180 W at the left edge
+// and 90 N at the top. Column i covers east longitude i - 180 to i - 179, row j latitude 90 - j to
+// 89 - j; grid lines fall on the left and top edges of their column and row.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+
+namespace WorldMap {
+
+inline const QColor kSea{24, 50, 84};
+inline const QColor kLand{96, 118, 74};
+
+// Fraction of each one-degree cell covered by land (lakes removed), from GeoJSON polygons.
+bool LandCover(const QString& landFile, const QString& lakesFile, QImage* cover, QString* error);
+
+QImage Render(const QImage& landCover);
+
+} // namespace WorldMap
