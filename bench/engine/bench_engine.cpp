@@ -1,0 +1,151 @@
+// Nanoseconds per call of the engine's busiest routines, and of the engine work behind one
+// calendar update: 97 illuminated fractions (every quarter hour of the day and the next midnight),
+// the Moon's and the Sun's distance and the six rise, transit and set times.
+#include "TimeFunc.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+using namespace TimeFunc;
+
+constexpr TDateTime Day = 45464;          // 2024-06-21 00:00
+constexpr long double Latitude = 59.33L;  // Stockholm
+constexpr long double Longitude = -18.07L;
+
+struct TDayResult {
+    std::array<long double, 97> Fractions;
+    long double MoonKm;
+    long double SunAu;
+    std::array<TDateTime, 6> Times;
+};
+
+TDayResult ComputeDay(TDateTime day, long double lat, long double lon)
+{
+    TDayResult r{};
+    for (int i = 0; i < 97; ++i)
+        r.Fractions[i] = MoonIlluminatedFraction(day + i / 96.0);
+    r.MoonKm = MoonDistance(day);
+    r.SunAu = SunDistance(day);
+    r.Times = {MoonRise(day, lat, lon), MoonTransit(day, lat, lon), MoonSet(day, lat, lon),
+               SunRise(day, lat, lon),  SunTransit(day, lat, lon),  SunSet(day, lat, lon)};
+    return r;
+}
+
+bool SameBits(const TDayResult& a, const TDayResult& b)
+{
+    bool same = a.MoonKm == b.MoonKm && a.SunAu == b.SunAu && a.Times == b.Times;
+    for (int i = 0; i < 97; ++i)
+        same = same && a.Fractions[i] == b.Fractions[i];
+    return same;
+}
+
+// The day's numbers must not depend on what ran before: each value is recomputed alone, in
+// reverse order, and compared bit for bit with the batch.
+void CheckDayAgainstSingleCalls()
+{
+    const TDayResult batch = ComputeDay(Day, Latitude, Longitude);
+    TDayResult single{};
+    single.Times[5] = SunSet(Day, Latitude, Longitude);
+    single.Times[4] = SunTransit(Day, Latitude, Longitude);
+    single.Times[3] = SunRise(Day, Latitude, Longitude);
+    single.Times[2] = MoonSet(Day, Latitude, Longitude);
+    single.Times[1] = MoonTransit(Day, Latitude, Longitude);
+    single.Times[0] = MoonRise(Day, Latitude, Longitude);
+    single.SunAu = SunDistance(Day);
+    single.MoonKm = MoonDistance(Day);
+    for (int i = 96; i >= 0; --i) {
+        // Through the phase angle and positions, as the formulas read.
+        TBodyPosition sun, moon;
+        SunPosition(sun, Day + i / 96.0);
+        MoonPosition(moon, Day + i / 96.0);
+        single.Fractions[i] = MoonIlluminatedFraction(Day + i / 96.0);
+        const long double fromAngle = (1 + CosDeg(LunarPhaseAngle(Day + i / 96.0))) / 2;
+        if (fromAngle != single.Fractions[i]) {
+            std::fprintf(stderr, "illuminated fraction differs from its phase angle at sample %d\n", i);
+            std::exit(1);
+        }
+    }
+    if (!SameBits(batch, single)) {
+        std::fprintf(stderr, "one day's results differ from the single calls\n");
+        std::exit(1);
+    }
+}
+
+void BM_SunPosition(benchmark::State& state)
+{
+    TDateTime t = Day;
+    for (auto _ : state) {
+        TBodyPosition p;
+        SunPosition(p, t);
+        benchmark::DoNotOptimize(p);
+        t += 0.01;
+    }
+}
+BENCHMARK(BM_SunPosition);
+
+void BM_MoonPosition(benchmark::State& state)
+{
+    TDateTime t = Day;
+    for (auto _ : state) {
+        TBodyPosition p;
+        MoonPosition(p, t);
+        benchmark::DoNotOptimize(p);
+        t += 0.01;
+    }
+}
+BENCHMARK(BM_MoonPosition);
+
+void BM_MoonIlluminatedFraction(benchmark::State& state)
+{
+    TDateTime t = Day;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(MoonIlluminatedFraction(t));
+        t += 0.01;
+    }
+}
+BENCHMARK(BM_MoonIlluminatedFraction);
+
+template <TDateTime (*Event)(TDateTime, long double, long double)>
+void BM_Wrapper(benchmark::State& state)
+{
+    TDateTime t = Day;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Event(t, Latitude, Longitude));
+        t += 1;
+    }
+}
+BENCHMARK(BM_Wrapper<SunRise>)->Name("SunRise");
+BENCHMARK(BM_Wrapper<SunTransit>)->Name("SunTransit");
+BENCHMARK(BM_Wrapper<SunSet>)->Name("SunSet");
+BENCHMARK(BM_Wrapper<MoonRise>)->Name("MoonRise");
+BENCHMARK(BM_Wrapper<MoonTransit>)->Name("MoonTransit");
+BENCHMARK(BM_Wrapper<MoonSet>)->Name("MoonSet");
+
+void BM_Day(benchmark::State& state)
+{
+    TDateTime t = Day;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ComputeDay(t, Latitude, Longitude));
+        t += 1;
+    }
+}
+BENCHMARK(BM_Day)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    CheckDayAgainstSingleCalls();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,275 @@
+// Rise, transit and set of the Sun and the Moon, and the three-point interpolation they use.
+#include "TimeFunc.h"
+
+#include "EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using namespace TimeFunc;
+using EngineTest::MakeDT;
+using EngineTest::ShownTime;
+
+using TWrapper = TDateTime (*)(TDateTime, long double, long double);
+
+TEST(Interpolate3, MeeusExample3aAndExactQuadratics)
+{
+    // Meeus example 3.a: three daily values, 4h21m after the central one.
+    EXPECT_NEAR(Interpolate3(4.35L / 24, 0.884226L, 0.877366L, 0.870531L), 0.876125L, 5e-7L);
+    // A quadratic in the day is reproduced exactly, inside and a little outside the three days.
+    long double worst = 0;
+    for (int k = -30; k <= 30; ++k) {
+        const long double n = k / 20.0L;
+        auto f = [](long double t) { return 3 + 2 * t - 7 * t * t; };
+        worst = std::max(worst, std::fabs(Interpolate3(n, f(-1), f(0), f(1)) - f(n)));
+    }
+    EXPECT_LT(worst, 1e-17L);
+}
+
+TEST(Interpolate3, CarriesRightAscensionAcrossTheSeam)
+{
+    struct Case {
+        const char* name;
+        long double n, y1, y2, y3, expected;
+    };
+    const Case cases[] = {
+        {"steady rise through 270 = -90", 0.5L, 269, -89.5L, -88, -88.75L},
+        {"steady fall back below -90", 0.5L, -88, -89.5L, 269, -90.25L},
+        {"no seam, differences kept", 0.5L, 10, 11, 12, 11.5L},
+        {"declinations never wrap", 0.25L, -20, -21, -22, -21.25L},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(Interpolate3(c.n, c.y1, c.y2, c.y3), c.expected, 1e-15L) << c.name;
+}
+
+struct TimesCase {
+    const char* name;
+    TWrapper event;
+    int y, m, d;
+    long double latitude, longitude;
+    const char* expected;
+};
+
+TEST(RiseTransitSet, WorkedTimesToTheSecond)
+{
+    const long double stockholmLat = 59.33L, stockholmLon = -18.07L;
+    const long double bostonLat = 42.3333L, bostonLon = 71.0833L;
+    const long double sydneyLat = -33.87L, sydneyLon = -151.21L;
+    const TimesCase cases[] = {
+        {"Stockholm sunrise", SunRise, 2024, 6, 21, stockholmLat, stockholmLon, "2024-06-21 01:30:55"},
+        {"Stockholm sun transit", SunTransit, 2024, 6, 21, stockholmLat, stockholmLon, "2024-06-21 10:49:36"},
+        {"Stockholm sunset", SunSet, 2024, 6, 21, stockholmLat, stockholmLon, "2024-06-21 20:08:14"},
+        {"Stockholm moonrise", MoonRise, 2024, 6, 21, stockholmLat, stockholmLon, "2024-06-21 21:07:09"},
+        {"Stockholm moon transit", MoonTransit, 2024, 6, 21, stockholmLat, stockholmLon, "2024-06-21 22:41:11"},
+        {"Stockholm moonset passes into the next day", MoonSet, 2024, 6, 21, stockholmLat, stockholmLon,
+         "2024-06-22 00:07:58"},
+        {"Stockholm winter sunrise", SunRise, 2024, 12, 21, stockholmLat, stockholmLon, "2024-12-21 07:43:36"},
+        {"Stockholm winter sun transit", SunTransit, 2024, 12, 21, stockholmLat, stockholmLon, "2024-12-21 10:45:58"},
+        // 13:48:20.979 with the standard altitude -0.8333 as written (not -5/6).
+        {"Stockholm winter sunset", SunSet, 2024, 12, 21, stockholmLat, stockholmLon, "2024-12-21 13:48:20"},
+        {"Boston sunrise", SunRise, 2024, 6, 21, bostonLat, bostonLon, "2024-06-21 09:07:46"},
+        {"Boston sun transit", SunTransit, 2024, 6, 21, bostonLat, bostonLon, "2024-06-21 16:46:16"},
+        {"Boston sunset of the evening before", SunSet, 2024, 6, 21, bostonLat, bostonLon, "2024-06-21 00:24:32"},
+        {"Sydney sunrise", SunRise, 2024, 12, 21, sydneyLat, sydneyLon, "2024-12-21 18:41:19"},
+        {"Sydney sun transit", SunTransit, 2024, 12, 21, sydneyLat, sydneyLon, "2024-12-21 01:53:14"},
+        {"Sydney sunset", SunSet, 2024, 12, 21, sydneyLat, sydneyLon, "2024-12-21 09:05:38"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ShownTime(c.event(MakeDT(c.y, c.m, c.d), c.latitude, c.longitude)), c.expected) << c.name;
+
+    const TDateTime day = MakeDT(2024, 12, 21);
+    EXPECT_NEAR((SunSet(day, stockholmLat, stockholmLon) - day) * 86400, 13 * 3600 + 48 * 60 + 20.979, 0.002);
+}
+
+TEST(RiseTransitSet, OnlyTheDayOfDateCountsForTheSun)
+{
+    const TDateTime day = MakeDT(2024, 6, 21);
+    const TWrapper sunEvents[] = {SunRise, SunTransit, SunSet};
+    for (TWrapper event : sunEvents) {
+        const TDateTime atMidnight = event(day, 59.33L, -18.07L);
+        EXPECT_EQ(event(day + 0.7, 59.33L, -18.07L), atMidnight);
+        EXPECT_EQ(event(day + 0.999, 59.33L, -18.07L), atMidnight);
+    }
+    // The Moon's standard altitude follows its parallax at Date itself: seconds, not hours.
+    const TWrapper moonEvents[] = {MoonRise, MoonTransit, MoonSet};
+    for (TWrapper event : moonEvents)
+        EXPECT_NEAR(event(day + 0.7, 59.33L, -18.07L), event(day, 59.33L, -18.07L), 60.0 / 86400);
+    // Before 1899-12-30 the day is still the largest whole value not above Date.
+    const TDateTime early = MakeDT(1850, 3, 1);
+    EXPECT_GE(SunTransit(early + 0.9, 0, 0), early - 0.5);
+    EXPECT_LE(SunTransit(early + 0.9, 0, 0), early + 1);
+}
+
+TEST(RiseTransitSet, UnknownEventCodesGiveZero)
+{
+    const TDateTime day = MakeDT(2024, 6, 21);
+    for (TSkyEvent code : {TSkyEvent{3}, TSkyEvent{7}, TSkyEvent{255}}) {
+        EXPECT_EQ(RiseTransitSet(true, code, day, 59.33L, -18.07L), 0) << int(code);
+        EXPECT_EQ(RiseTransitSet(false, code, day, 59.33L, -18.07L), 0) << int(code);
+    }
+    EXPECT_EQ(RiseTransitSet(true, seRise, day, 59.33L, -18.07L), SunRise(day, 59.33L, -18.07L));
+    EXPECT_EQ(RiseTransitSet(false, seTransit, day, 59.33L, -18.07L), MoonTransit(day, 59.33L, -18.07L));
+}
+
+TEST(RiseTransitSet, DaysWithoutCrossingReportMidnightForRiseAndSet)
+{
+    struct Case {
+        const char* name;
+        int y, m, d;
+        long double latitude, longitude;
+    };
+    const Case cases[] = {
+        {"midnight sun at 80 N", 2024, 6, 21, 80, -15},
+        {"polar night at 80 N", 2024, 12, 21, 80, -15},
+        {"midnight sun at 78 S", 2024, 12, 21, -78, -166},
+        {"polar night at 70 S", 2024, 6, 21, -70, 0},
+        {"north pole", 2024, 6, 21, 90, 0},
+        {"south pole", 2024, 6, 21, -90, 0},
+    };
+    for (const auto& c : cases) {
+        const TDateTime day = MakeDT(c.y, c.m, c.d);
+        EXPECT_EQ(SunRise(day, c.latitude, c.longitude), day) << c.name;
+        EXPECT_EQ(SunSet(day, c.latitude, c.longitude), day) << c.name;
+        const TDateTime transit = SunTransit(day, c.latitude, c.longitude);
+        // Transit near 12:00 local mean time, that is 12h + longitude/15 in Universal Time.
+        EXPECT_NEAR((transit - day) * 24, 12 + c.longitude / 15, 0.5) << c.name;
+    }
+}
+
+TEST(RiseTransitSet, CircumpolarMoonDays)
+{
+    // Far north the Moon stays up or down for days on end; those days report midnight for both.
+    int without = 0, with = 0;
+    const TDateTime start = MakeDT(2024, 1, 1);
+    for (int day = 0; day < 60; ++day) {
+        const TDateTime d0 = start + day;
+        const TDateTime rise = MoonRise(d0, 85, -30);
+        const TDateTime set = MoonSet(d0, 85, -30);
+        const TDateTime transit = MoonTransit(d0, 85, -30);
+        if (rise == set) {
+            ++without;
+            EXPECT_EQ(rise, d0) << "day " << day;
+        } else {
+            ++with;
+            EXPECT_LE(std::fabs(rise - d0 - 0.5), 1.0) << "day " << day;
+            EXPECT_LE(std::fabs(set - d0 - 0.5), 1.0) << "day " << day;
+        }
+        EXPECT_LE(std::fabs(transit - d0 - 0.5), 1.0) << "day " << day;
+    }
+    EXPECT_GT(without, 30);
+    EXPECT_GT(with, 0);
+}
+
+TEST(RiseTransitSet, GrazingMoonIsReportedAsADayWithoutCrossing)
+{
+    // The Moon only just reaches its altitude: one correction step would throw rise or set days
+    // away (13 days for the first row); such days report midnight for both, like a day without crossing.
+    struct Case {
+        const char* name;
+        int y, m, d;
+        long double latitude, longitude;
+    };
+    const Case cases[] = {
+        {"Arctic circle", 1615, 12, 18, 66.56L, -25.5L},
+        {"Svalbard", 1617, 5, 31, 78.22L, -15.65L},
+        {"McMurdo", 1630, 11, 28, -77.85L, -166.67L},
+        {"89 north", 1602, 1, 12, 89, 0},
+    };
+    for (const auto& c : cases) {
+        const TDateTime day = MakeDT(c.y, c.m, c.d);
+        EXPECT_EQ(MoonRise(day, c.latitude, c.longitude), day) << c.name;
+        EXPECT_EQ(MoonSet(day, c.latitude, c.longitude), day) << c.name;
+        EXPECT_LE(std::fabs(MoonTransit(day, c.latitude, c.longitude) - day - 0.5), 1.0) << c.name;
+    }
+}
+
+TEST(RiseTransitSet, ImpossiblePlacesFallBackToMidnight)
+{
+    // NaN makes the correction step fail: all three events report 00:00 UT of the day.
+    const long double nan = std::numeric_limits<long double>::quiet_NaN();
+    const TDateTime day = MakeDT(2024, 6, 21);
+    const TWrapper events[] = {SunRise, SunTransit, SunSet, MoonRise, MoonTransit, MoonSet};
+    for (TWrapper event : events) {
+        EXPECT_EQ(event(day, nan, 10), day);
+        EXPECT_EQ(event(day, 40, nan), day);
+    }
+}
+
+// Apparent altitude of the Sun at an instant, worked out from the position routines.
+long double SunAltitude(TDateTime dt, long double latitude, long double longitude, long double* hourAngle = nullptr)
+{
+    TBodyPosition p;
+    SunPosition(p, dt);
+    long double H = NormalizeDegrees(SiderealTime(dt) - longitude - p.RightAscension);
+    if (H > 180)
+        H -= 360;
+    if (hourAngle)
+        *hourAngle = H;
+    return ArcSinDeg(SinDeg(latitude) * SinDeg(p.Declination) +
+                     CosDeg(latitude) * CosDeg(p.Declination) * CosDeg(H));
+}
+
+long double MoonAltitude(TDateTime dt, long double latitude, long double longitude)
+{
+    TBodyPosition p;
+    MoonPosition(p, dt);
+    MakeTopocentric(p, dt, latitude, longitude, 0);
+    const long double H = SiderealTime(dt) - longitude - p.RightAscension;
+    return ArcSinDeg(SinDeg(latitude) * SinDeg(p.Declination) +
+                     CosDeg(latitude) * CosDeg(p.Declination) * CosDeg(H));
+}
+
+// The Moon's positions are made topocentric at 0h of each day and interpolated, while its standard
+// altitude carries the parallax as well: the reported instants leave a residue of up to about two
+// parallaxes in altitude by design. A wrong sign or table shows as tens of degrees.
+constexpr long double MoonMethodResidue = 2.5L;
+constexpr long double SunAltitudeResidue = 0.05L;
+constexpr long double SunTransitResidue = 0.01L;
+
+TEST(RiseTransitSet, TheBodyStandsAtItsAltitudeAtTheReportedInstants)
+{
+    // One correction leaves a small residue; it must stay small at every latitude where the body
+    // crosses its standard altitude well away from the circumpolar limit.
+    const long double latitudes[] = {-60, -45, -33.87L, -10, 0, 10, 42.3333L, 59.33L, 65};
+    const long double longitudes[] = {-151.21L, -18.07L, 0, 71.0833L, 120};
+    long double worstSunAlt = 0, worstSunHA = 0, worstMoonAlt = 0;
+    for (TDateTime day = MakeDT(1700, 1, 1); day < MakeDT(2900, 1, 1); day += 617) {
+        for (long double lat : latitudes) {
+            for (long double lon : longitudes) {
+                const TDateTime rise = SunRise(day, lat, lon);
+                const TDateTime set = SunSet(day, lat, lon);
+                if (rise != set) {
+                    worstSunAlt = std::max(worstSunAlt, std::fabs(SunAltitude(rise, lat, lon) + 0.8333L));
+                    worstSunAlt = std::max(worstSunAlt, std::fabs(SunAltitude(set, lat, lon) + 0.8333L));
+                }
+                long double H;
+                SunAltitude(SunTransit(day, lat, lon), lat, lon, &H);
+                worstSunHA = std::max(worstSunHA, std::fabs(H));
+                if (std::fabs(lat) <= 45) {
+                    TBodyPosition moon;
+                    MoonPosition(moon, day);
+                    MakeTopocentric(moon, day, lat, lon, 0);
+                    const long double h0 = 0.7275L * moon.Parallax - 34.0L / 60;
+                    const TDateTime mrise = MoonRise(day, lat, lon);
+                    const TDateTime mset = MoonSet(day, lat, lon);
+                    if (mrise != mset) {
+                        worstMoonAlt = std::max(worstMoonAlt, std::fabs(MoonAltitude(mrise, lat, lon) - h0));
+                        worstMoonAlt = std::max(worstMoonAlt, std::fabs(MoonAltitude(mset, lat, lon) - h0));
+                    }
+                }
+            }
+        }
+    }
+    std::printf("largest residue after one correction: Sun altitude %.5Lf, Sun hour angle at transit %.5Lf, "
+                "Moon altitude %.4Lf degrees\n",
+                worstSunAlt, worstSunHA, worstMoonAlt);
+    EXPECT_LT(worstSunAlt, SunAltitudeResidue);
+    EXPECT_LT(worstSunHA, SunTransitResidue);
+    EXPECT_LT(worstMoonAlt, MoonMethodResidue);
+}
+
+} // namespace
