@@ -210,4 +210,50 @@ inline long double FastCosDeg(long double X)
     return c;
 }
 
+// A point on the unit circle: the cosine and sine of one angle.
+struct TUnit {
+    long double Cos, Sin;
+};
+
+// Angle addition.
+inline TUnit operator*(const TUnit& a, const TUnit& b)
+{
+    return {a.Cos * b.Cos - a.Sin * b.Sin, a.Sin * b.Cos + a.Cos * b.Sin};
+}
+
+// Cosine and sine of k times an angle for k = -Count ... Count (Count at most 4), each multiple
+// taken from the kernel rather than by repeated addition.
+class TMultiples {
+public:
+    TMultiples(long double Degrees, int Count)
+    {
+        Units_[4] = {1, 0};
+        for (int k = 1; k <= Count; ++k) {
+            long double s, c;
+            SinCosDeg(k * Degrees, s, c);
+            Units_[4 + k] = {c, s};
+            Units_[4 - k] = {c, -s};
+        }
+    }
+    const TUnit& Of(int k) const { return Units_[k + 4]; }
+
+private:
+    TUnit Units_[9];
+};
+
+// The unit of a sum of whole multiples of a few angles (a row of a periodic series). A zero multiple
+// is skipped: multiplying by (1, 0) would leave the value exactly as it is anyway.
+inline TUnit Combine(const TMultiples& A, int a, const TMultiples& B, int b, const TMultiples& C, int c,
+                     const TMultiples& D, int d)
+{
+    TUnit u = A.Of(a);
+    if (b != 0)
+        u = u * B.Of(b);
+    if (c != 0)
+        u = u * C.Of(c);
+    if (d != 0)
+        u = u * D.Of(d);
+    return u;
+}
+
 } // namespace TimeFunc::Detail

@@ -3,7 +3,34 @@
 
 #include "TimeFunc.h"
 
+#include <cstdint>
+#include <span>
+
 namespace TimeFunc::Detail {
+
+// Meeus Table 22.A (first 31 rows): multipliers of D, M, M', F, Omega; the longitude coefficients
+// S0 + S1*T/10 and the obliquity coefficients C0 + C1*T/10, in units of 0.0001".
+struct TNutationRow {
+    std::int8_t D, M, Mp, F, Omega;
+    std::int32_t S0, S1, C0, C1;
+};
+
+// Meeus Table 47.A: multipliers of D, M, M', F; Σl coefficient of sin in 1e-6 degree,
+// Σr coefficient of cos in 0.001 km.
+struct TLongitudeDistanceRow {
+    std::int8_t D, M, Mp, F;
+    std::int32_t L, R;
+};
+
+// Meeus Table 47.B: multipliers of D, M, M', F; Σb coefficient of sin in 1e-6 degree.
+struct TLatitudeRow {
+    std::int8_t D, M, Mp, F;
+    std::int32_t B;
+};
+
+std::span<const TNutationRow> NutationTable();
+std::span<const TLongitudeDistanceRow> LongitudeDistanceTable();
+std::span<const TLatitudeRow> LatitudeTable();
 
 // Julian centuries from J2000.0 of DT (through DateTimeToJulian, so 0 before 1582-10-15 counts as JD 0).
 long double JulianCenturies(TDateTime DT);
@@ -29,6 +56,9 @@ TMoonSums MoonSums(long double T);
 // The Sun's and Moon's ecliptic coordinates and distance before nutation is added.
 void SunGeometric(TBodyPosition& Pos, long double T);
 void MoonGeometric(TBodyPosition& Pos, long double T);
+
+// A longitude with the nutation in longitude added, reduced to [0, 360).
+long double ApparentLongitude(long double Longitude, const TNutation& N);
 
 // The equatorial step of EclipticToEquatorial with the nutation already known.
 void ApplyNutation(TBodyPosition& Pos, const TNutation& N);

@@ -21,13 +21,10 @@ constexpr long double EarthAxisRatio = 0.99664719L;
 constexpr long double EarthAxisRatioSquared = 0.9933056213348961L; // EarthAxisRatio squared, exactly
 constexpr long double EarthEquatorialRadiusM = 6378140;
 
-// Meeus Table 47.A: multipliers of D, M, M', F; Σl coefficient of sin in 1e-6 degree,
-// Σr coefficient of cos in 0.001 km.
-struct TLongitudeDistanceRow {
-    std::int8_t D, M, Mp, F;
-    std::int32_t L, R;
-};
+using Detail::TLatitudeRow;
+using Detail::TLongitudeDistanceRow;
 
+// Meeus Table 47.A (columns as in TLongitudeDistanceRow; Σl in 1e-6 degree, Σr in 0.001 km).
 constexpr TLongitudeDistanceRow LongitudeDistanceRows[] = {
     { 0,  0,  1,  0,  6288774, -20905355},
     { 2,  0, -1,  0,  1274027,  -3699111},
@@ -91,12 +88,7 @@ constexpr TLongitudeDistanceRow LongitudeDistanceRows[] = {
     { 2,  0, -1, -2,        0,      8752},};
 static_assert(std::size(LongitudeDistanceRows) == 60);
 
-// Meeus Table 47.B: multipliers of D, M, M', F; Σb coefficient of sin in 1e-6 degree.
-struct TLatitudeRow {
-    std::int8_t D, M, Mp, F;
-    std::int32_t B;
-};
-
+// Meeus Table 47.B (columns as in TLatitudeRow; Σb in 1e-6 degree).
 constexpr TLatitudeRow LatitudeRows[] = {
     { 0,  0,  0,  1,  5128122},
     { 0,  0,  1,  1,   280602},
@@ -177,6 +169,16 @@ long double EccentricityFactor(int m, long double E)
 
 namespace Detail {
 
+std::span<const TLongitudeDistanceRow> LongitudeDistanceTable()
+{
+    return LongitudeDistanceRows;
+}
+
+std::span<const TLatitudeRow> LatitudeTable()
+{
+    return LatitudeRows;
+}
+
 TMoonSums MoonSums(long double T)
 {
     const long double T2 = T * T;
@@ -193,21 +195,24 @@ TMoonSums MoonSums(long double T)
     const long double A3 = 313.45L + 481266.484L * T;
     const long double E = 1 - 0.002516L * T - 0.0000074L * T2;
 
+    // Sine and cosine of each row's argument by the addition theorems, from those of the multiples
+    // of the four elements: exact to a few units of the last place, where forming the argument
+    // itself (up to millions of degrees) would lose several digits.
+    const TMultiples mD(D, 4), mM(M, 2), mMp(Mp, 4), mF(F, 3);
+
     TMoonSums s{Lp, 0, 0, 0};
     for (const TLongitudeDistanceRow& row : LongitudeDistanceRows) {
-        const long double arg = row.D * D + row.M * M + row.Mp * Mp + row.F * F;
+        const TUnit a = Combine(mD, row.D, mM, row.M, mMp, row.Mp, mF, row.F);
         const long double e = EccentricityFactor(row.M, E);
-        long double sinArg, cosArg;
-        SinCosDeg(arg, sinArg, cosArg);
-        s.SumL += sinArg * row.L * e;
-        s.SumR += cosArg * row.R * e;
+        s.SumL += a.Sin * row.L * e;
+        s.SumR += a.Cos * row.R * e;
     }
     // Additive terms: Venus, Jupiter and the flattening of the Earth.
     s.SumL += 3958 * SinDeg(A1) + 1962 * SinDeg(Lp - F) + 318 * SinDeg(A2);
 
     for (const TLatitudeRow& row : LatitudeRows) {
-        const long double arg = row.D * D + row.M * M + row.Mp * Mp + row.F * F;
-        s.SumB += FastSinDeg(arg) * row.B * EccentricityFactor(row.M, E);
+        const TUnit a = Combine(mD, row.D, mM, row.M, mMp, row.Mp, mF, row.F);
+        s.SumB += a.Sin * row.B * EccentricityFactor(row.M, E);
     }
     s.SumB += -2235 * SinDeg(Lp) + 382 * SinDeg(A3) + 175 * SinDeg(A1 - F) + 175 * SinDeg(A1 + F) +
               127 * SinDeg(Lp - Mp) - 115 * SinDeg(Lp + Mp);
@@ -289,10 +294,16 @@ void MakeTopocentric(TBodyPosition& Pos, TDateTime DT, long double Latitude, lon
 
 long double LunarPhaseAngle(TDateTime DT)
 {
+    // The apparent ecliptic places of SunPosition and MoonPosition, sharing their one nutation and
+    // leaving out the equatorial coordinates the phase does not need: the same numbers, bit for bit.
+    const long double T = Detail::JulianCenturies(DT);
+    const Detail::TNutation nutation = Detail::Nutation(T);
     TBodyPosition sun;
     TBodyPosition moon;
-    SunPosition(sun, DT);
-    MoonPosition(moon, DT);
+    Detail::SunGeometric(sun, T);
+    Detail::MoonGeometric(moon, T);
+    sun.EclLongitude = Detail::ApparentLongitude(sun.EclLongitude, nutation);
+    moon.EclLongitude = Detail::ApparentLongitude(moon.EclLongitude, nutation);
     return Detail::PhaseAngle(sun, moon);
 }
 

@@ -149,7 +149,8 @@ TDateTime RiseTransitSet(bool IsSun, TSkyEvent Event, TDateTime Date, long doubl
                 // Near the limit of crossing (a Moon that just grazes its altitude far north or
                 // south) the one correction step divides by a sine close to 0 and throws the event
                 // days away: the day has no rise and set that this method can resolve.
-                if (std::fabs(riseCorrection) > MaxRiseSetCorrection || std::fabs(setCorrection) > MaxRiseSetCorrection)
+                if (std::fabs(riseCorrection) > MaxRiseSetCorrection ||
+                    std::fabs(setCorrection) > MaxRiseSetCorrection)
                     crosses = false;
             }
         } catch (const MyMath::EInvalidOp&) {

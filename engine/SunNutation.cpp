@@ -14,13 +14,9 @@ namespace {
 constexpr long double AstronomicalUnitKm = 149597869;
 constexpr long double AberrationArcsec = 20.4898L;
 
-// Meeus Table 22.A, its first 31 rows: multipliers of D, M, M', F, Omega; then the longitude
-// coefficients S0 + S1*T/10 and the obliquity coefficients C0 + C1*T/10, in units of 0.0001".
-struct TNutationRow {
-    std::int8_t D, M, Mp, F, Omega;
-    std::int32_t S0, S1, C0, C1;
-};
+using Detail::TNutationRow;
 
+// Meeus Table 22.A, its first 31 rows (columns as in TNutationRow; amplitudes in 0.0001").
 constexpr TNutationRow NutationRows[] = {
     { 0,  0,  0,  0,  1, -171996, -1742,  92025,   89},
     {-2,  0,  0,  2,  2,  -13187,   -16,   5736,  -31},
@@ -59,6 +55,11 @@ static_assert(std::size(NutationRows) == 31);
 
 namespace Detail {
 
+std::span<const TNutationRow> NutationTable()
+{
+    return NutationRows;
+}
+
 TNutation Nutation(long double T)
 {
     const long double T2 = T * T;
@@ -70,14 +71,16 @@ TNutation Nutation(long double T)
     const long double F = NormalizeDegrees(93.27191L + 483202.017538L * T - 0.0036825L * T2 + T3 / 327270);
     const long double Omega = NormalizeDegrees(125.04452L - 1934.136261L * T + 0.0020708L * T2 + T3 / 450000);
 
+    // Each row's sine and cosine by the addition theorems from the multiples of the arguments.
+    const TMultiples mD(D, 2), mM(M, 2), mMp(Mp, 2), mF(F, 2), mOmega(Omega, 2);
     long double sumPsi = 0;
     long double sumEps = 0;
     for (const TNutationRow& row : NutationRows) {
-        const long double arg = row.D * D + row.M * M + row.Mp * Mp + row.F * F + row.Omega * Omega;
-        long double sinArg, cosArg;
-        SinCosDeg(arg, sinArg, cosArg);
-        sumPsi += sinArg * (row.S0 + row.S1 * T / 10);
-        sumEps += cosArg * (row.C0 + row.C1 * T / 10);
+        TUnit a = Combine(mD, row.D, mM, row.M, mMp, row.Mp, mF, row.F);
+        if (row.Omega != 0)
+            a = a * mOmega.Of(row.Omega);
+        sumPsi += a.Sin * (row.S0 + row.S1 * T / 10);
+        sumEps += a.Cos * (row.C0 + row.C1 * T / 10);
     }
 
     TNutation n;
@@ -89,9 +92,14 @@ TNutation Nutation(long double T)
     return n;
 }
 
+long double ApparentLongitude(long double Longitude, const TNutation& N)
+{
+    return NormalizeDegrees(Longitude + N.DeltaPsi);
+}
+
 void ApplyNutation(TBodyPosition& Pos, const TNutation& N)
 {
-    const long double lambda = NormalizeDegrees(Pos.EclLongitude + N.DeltaPsi);
+    const long double lambda = ApparentLongitude(Pos.EclLongitude, N);
     const long double beta = Pos.EclLatitude;
     const long double eps = N.TrueObliquity;
     Pos.EclLongitude = lambda;

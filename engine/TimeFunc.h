@@ -106,7 +106,8 @@ long double Interpolate3(long double N, long double Y1, long double Y2, long dou
 // Rise, set or transit (Event) of the Sun (IsSun) or the Moon on the Universal-Time day of Date,
 // at Latitude/Longitude (degrees, west positive): D0 + m with D0 = 00:00 UT of that day; one
 // correction step, so the result may fall slightly before D0 or after D0 + 1. A body that does
-// not cross its standard altitude that day gives rise = set = D0. Other event codes give 0.
+// not cross its standard altitude that day (or only grazes it, so that the correction of rise or
+// set would exceed half a day) gives rise = set = D0. Other event codes give 0.
 TDateTime RiseTransitSet(bool IsSun, TSkyEvent Event, TDateTime Date, long double Latitude,
                          long double Longitude);
 // The six wrappers: Universal Time of the event on the Universal-Time day of Date.

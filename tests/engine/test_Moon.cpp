@@ -23,6 +23,50 @@ TEST(MoonSeries, SumsOf1992April12)
     EXPECT_EQ(std::llround(s.SumR), -16590875);
 }
 
+TEST(MoonSeries, AdditionTheoremsAgreeWithTheArgumentFormedRowByRow)
+{
+    // The plain reading of the series: each row's argument formed in degrees and handed to the C
+    // library's sine and cosine. The engine's addition theorems may differ only by rounding.
+    const long double toRad = 3.141592653589793238462643383279502884L / 180;
+    long double worstL = 0, worstB = 0, worstR = 0;
+    for (TDateTime dt = MakeDT(1600, 1, 1); dt < MakeDT(3000, 1, 1); dt += 101.7) {
+        const long double T = Detail::JulianCenturies(dt);
+        const long double T2 = T * T, T3 = T2 * T, T4 = T3 * T;
+        const long double Lp = 218.3164591L + 481267.88134236L * T - 0.0013268L * T2 + T3 / 538841 - T4 / 65194000;
+        const long double D = 297.8502042L + 445267.1115168L * T - 0.00163L * T2 + T3 / 545868 - T4 / 113065000;
+        const long double M = 357.5291092L + 35999.0502909L * T - 0.0001536L * T2 + T3 / 24490000;
+        const long double Mp = 134.9634114L + 477198.8676313L * T + 0.008997L * T2 + T3 / 69699 - T4 / 14712000;
+        const long double F = 93.2720993L + 483202.0175273L * T - 0.0034029L * T2 - T3 / 3526000 + T4 / 863310000;
+        const long double A1 = 119.75L + 131.849L * T, A2 = 53.09L + 479264.29L * T, A3 = 313.45L + 481266.484L * T;
+        const long double E = 1 - 0.002516L * T - 0.0000074L * T2;
+        auto sinDeg = [&](long double x) { return std::sin(std::fmod(x, 360.0L) * toRad); };
+        auto cosDeg = [&](long double x) { return std::cos(std::fmod(x, 360.0L) * toRad); };
+        auto factor = [&](int m) { return m == 0 ? 1.0L : (std::abs(m) == 1 ? E : E * E); };
+        long double l = 0, b = 0, r = 0;
+        for (const auto& row : Detail::LongitudeDistanceTable()) {
+            const long double arg = row.D * D + row.M * M + row.Mp * Mp + row.F * F;
+            l += sinDeg(arg) * row.L * factor(row.M);
+            r += cosDeg(arg) * row.R * factor(row.M);
+        }
+        l += 3958 * sinDeg(A1) + 1962 * sinDeg(Lp - F) + 318 * sinDeg(A2);
+        for (const auto& row : Detail::LatitudeTable())
+            b += sinDeg(row.D * D + row.M * M + row.Mp * Mp + row.F * F) * row.B * factor(row.M);
+        b += -2235 * sinDeg(Lp) + 382 * sinDeg(A3) + 175 * sinDeg(A1 - F) + 175 * sinDeg(A1 + F) +
+             127 * sinDeg(Lp - Mp) - 115 * sinDeg(Lp + Mp);
+        const auto s = Detail::MoonSums(T);
+        worstL = std::max(worstL, std::fabs(s.SumL - l));
+        worstB = std::max(worstB, std::fabs(s.SumB - b));
+        worstR = std::max(worstR, std::fabs(s.SumR - r));
+    }
+    std::printf("largest difference from the row-by-row series: l %.3Le, b %.3Le (1e-6 degree), r %.3Le (m)\n",
+                worstL, worstB, worstR);
+    // 1e-7 of a unit is 1e-13 degree and 0.1 micrometre; forming arguments of millions of degrees
+    // already costs about a hundredth of that.
+    EXPECT_LT(worstL, 1e-7L);
+    EXPECT_LT(worstB, 1e-7L);
+    EXPECT_LT(worstR, 1e-7L);
+}
+
 TEST(MoonPosition, ApparentPlaceOf1992April12)
 {
     TBodyPosition p;
@@ -49,6 +93,21 @@ TEST(MoonPosition, TopocentricPlaceOf1992April12)
     EXPECT_EQ(p.EclLongitude, geocentric.EclLongitude);
     EXPECT_EQ(p.EclLatitude, geocentric.EclLatitude);
     EXPECT_EQ(p.Distance, geocentric.Distance);
+}
+
+TEST(MoonPosition, TopocentricWithTheKnownDistanceMatchesThePublicRoutine)
+{
+    // Rise and set pass the distance of the position in hand instead of a second Moon series.
+    for (TDateTime dt = MakeDT(1900, 1, 1); dt < MakeDT(2100, 1, 1); dt += 41.3) {
+        TBodyPosition a, b;
+        MoonPosition(a, dt);
+        b = a;
+        MakeTopocentric(a, dt, 48.2L, -16.4L, 0);
+        Detail::MakeTopocentricAt(b, dt, 48.2L, -16.4L, 0, b.Distance);
+        ASSERT_EQ(a.RightAscension, b.RightAscension) << dt;
+        ASSERT_EQ(a.Declination, b.Declination) << dt;
+        ASSERT_EQ(a.Parallax, b.Parallax) << dt;
+    }
 }
 
 TEST(MoonPosition, TopocentricShiftNeverExceedsTheParallax)

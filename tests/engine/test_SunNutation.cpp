@@ -33,6 +33,33 @@ TEST(Nutation, MeeusExample22a)
     EXPECT_NEAR(n.TrueObliquity, 23 + 26 / 60.0L + 36.850L / 3600, 0.01L * Arcsec);
 }
 
+TEST(Nutation, AdditionTheoremsAgreeWithTheArgumentFormedRowByRow)
+{
+    const long double toRad = 3.141592653589793238462643383279502884L / 180;
+    long double worstPsi = 0, worstEps = 0;
+    for (TDateTime dt = MakeDT(1600, 1, 1); dt < MakeDT(3000, 1, 1); dt += 101.7) {
+        const long double T = Detail::JulianCenturies(dt);
+        const long double T2 = T * T, T3 = T2 * T;
+        const long double D = NormalizeDegrees(297.85036L + 445267.11148L * T - 0.0019142L * T2 + T3 / 189474);
+        const long double M = NormalizeDegrees(357.52772L + 35999.05034L * T - 0.0001603L * T2 - T3 / 300000);
+        const long double Mp = NormalizeDegrees(134.96298L + 477198.867398L * T + 0.0086972L * T2 + T3 / 56250);
+        const long double F = NormalizeDegrees(93.27191L + 483202.017538L * T - 0.0036825L * T2 + T3 / 327270);
+        const long double Om = NormalizeDegrees(125.04452L - 1934.136261L * T + 0.0020708L * T2 + T3 / 450000);
+        long double psi = 0, eps = 0;
+        for (const auto& row : Detail::NutationTable()) {
+            const long double arg = (row.D * D + row.M * M + row.Mp * Mp + row.F * F + row.Omega * Om) * toRad;
+            psi += std::sin(arg) * (row.S0 + row.S1 * T / 10);
+            eps += std::cos(arg) * (row.C0 + row.C1 * T / 10);
+        }
+        const auto n = Detail::Nutation(T);
+        worstPsi = std::max(worstPsi, std::fabs(n.DeltaPsi - psi * 0.0001L / 3600));
+        worstEps = std::max(worstEps, std::fabs(n.DeltaEpsilon - eps * 0.0001L / 3600));
+    }
+    std::printf("largest difference from the row-by-row nutation: %.3Le, %.3Le degrees\n", worstPsi, worstEps);
+    EXPECT_LT(worstPsi, 1e-15L);
+    EXPECT_LT(worstEps, 1e-15L);
+}
+
 TEST(Nutation, StaysCloseToTheFourTermApproximation)
 {
     // Meeus' abridged nutation (0.5" and 0.1" near our time, a little worse centuries away) over

@@ -15,7 +15,7 @@ using namespace TimeFunc;
 using EngineTest::MakeDT;
 using EngineTest::ShownTime;
 
-constexpr int DayStride = 53;          // a prime: weekdays, phases and seasons all drift through
+constexpr int DayStride = 19;          // a prime: weekdays, phases and seasons all drift through
 constexpr double EventReachDays = 1.5; // a rise, transit or set lies within this of 00:00 UT of its day
 
 struct Place {
