@@ -1,0 +1,30 @@
+// The program's entry: the application, its window and the event loop.
+#include "nightglow3Unit.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Nightglow"));
+    // The title of the window and of every message box.
+    QApplication::setApplicationDisplayName(QString::fromLatin1(TForm1::ProgramTitle));
+    if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(style);
+    // The program ends when its window closes, not when the last visible window goes: it lives on
+    // hidden in the notification area, and a message box shown before the window must not end it.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    TForm1 form;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = form.frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        form.move(frame.topLeft());
+    }
+    form.show();
+    return QApplication::exec();
+}

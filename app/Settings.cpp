@@ -1,0 +1,156 @@
+// The settings store: reading, validating and saving the lines of "mfpref.ini".
+#include "Settings.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <limits>
+
+namespace {
+
+constexpr const char* BuiltInLines[TMainSettings::LineCount] = {
+    "59", "-18", "1", "12", "0", "0", "0", "00", "00", "0", "0", "0",
+};
+
+} // namespace
+
+TMainSettings::TMainSettings()
+{
+    for (const char* text : BuiltInLines)
+        FLines.append(QByteArray(text));
+}
+
+QByteArray TMainSettings::BuiltIn(int line)
+{
+    if (line < 1 || line > LineCount)
+        return {};
+    return QByteArray(BuiltInLines[line - 1]);
+}
+
+QByteArray TMainSettings::Line(int line) const
+{
+    if (line < 1 || line > FLines.size())
+        return {};
+    return FLines.at(line - 1);
+}
+
+void TMainSettings::SetLine(int line, const QByteArray& text)
+{
+    if (line < 1)
+        return;
+    while (FLines.size() < line)
+        FLines.append(BuiltIn(FLines.size() + 1));
+    FLines[line - 1] = text;
+}
+
+std::optional<int> TMainSettings::ParseInteger(const QByteArray& text)
+{
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < text.size() && text.at(i) == '-') {
+        negative = true;
+        ++i;
+    }
+    if (i == text.size())
+        return std::nullopt;
+    long long value = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text.at(i);
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+        if (value > static_cast<long long>(std::numeric_limits<int>::max()) + 1)
+            return std::nullopt;
+    }
+    if (negative)
+        value = -value;
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+std::optional<int> TMainSettings::LineAsInteger(int line) const
+{
+    if (line < 1 || line > FLines.size())
+        return std::nullopt;
+    return ParseInteger(FLines.at(line - 1));
+}
+
+int TMainSettings::UsableInteger(int line) const
+{
+    if (const auto value = LineAsInteger(line))
+        return *value;
+    return ParseInteger(BuiltIn(line)).value_or(0);
+}
+
+int TMainSettings::UsableRow(int line, int rowCount, int fallbackRow) const
+{
+    const auto names = [rowCount](std::optional<int> row) { return row && *row >= 0 && *row < rowCount; };
+    if (const auto row = LineAsInteger(line); names(row))
+        return *row;
+    if (const auto row = ParseInteger(BuiltIn(line)); names(row))
+        return *row;
+    return fallbackRow;
+}
+
+QList<QByteArray> TMainSettings::SplitLines(const QByteArray& bytes)
+{
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        const char c = bytes.at(i);
+        if (c == '\r' || c == '\n') {
+            lines.append(bytes.mid(start, i - start));
+            i += (c == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n') ? 2 : 1;
+            start = i;
+        } else {
+            ++i;
+        }
+    }
+    if (start < bytes.size()) // a last line without its line end
+        lines.append(bytes.mid(start));
+    return lines;
+}
+
+QByteArray TMainSettings::Serialized() const
+{
+    QByteArray bytes;
+    for (const QByteArray& line : FLines) {
+        bytes += line;
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+bool TMainSettings::Load(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    QList<QByteArray> lines = SplitLines(bytes);
+    // A short file still leaves the store twelve lines: the missing ones keep their built-in text.
+    while (lines.size() < LineCount)
+        lines.append(BuiltIn(lines.size() + 1));
+    FLines = std::move(lines);
+    return true;
+}
+
+bool TMainSettings::Save(const QString& fileName) const
+{
+    QSaveFile file(fileName);
+    // Unbuffered, so that a short write (a full disk, a file-size limit) shows in write()'s count:
+    // a buffered device would find out only while committing, and not always.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    const QByteArray bytes = Serialized();
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        file.commit(); // removes the temporary file; the old file stays
+        return false;
+    }
+    return file.commit();
+}

@@ -1,0 +1,65 @@
+// The settings store: the twelve text lines of "mfpref.ini", kept in memory and saved on request.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class TMainSettings {
+public:
+    // Line numbers, 1 being the first line of the file.
+    enum TLine : int {
+        LatDegreeIndex = 1,
+        LongDegreeIndex,
+        WholeHourOffset,
+        TimeZoneIndex,
+        SummerTime,
+        ShowFishDays,
+        HalfHour,
+        LatFractionIndex,
+        LongFractionIndex,
+        WeekStart,
+        StartProgramMinimized,
+        CoordinateFormat,
+    };
+    static constexpr int LineCount = 12;
+    static constexpr const char* DefaultFileName = "mfpref.ini";
+
+    TMainSettings(); // the built-in lines
+
+    // The built-in text of line 1 … 12.
+    static QByteArray BuiltIn(int line);
+
+    // Every line held, the twelve and any extra ones read from the file. Texts are single-byte
+    // (Windows-1252) and kept byte for byte.
+    const QList<QByteArray>& Lines() const { return FLines; }
+    QByteArray Line(int line) const;
+    void SetLine(int line, const QByteArray& text);
+
+    // The line as a decimal integer (optional minus sign, 32-bit), or nothing when it is not one.
+    std::optional<int> LineAsInteger(int line) const;
+    // The line as an integer where one must be had: the built-in value when the line holds none.
+    int UsableInteger(int line) const;
+    // The line as a row of a list of rowCount rows: the line itself when it names a row, else the
+    // built-in value when that names one, else fallbackRow.
+    int UsableRow(int line, int rowCount, int fallbackRow) const;
+
+    // Replaces the lines by those of the file (CR LF, LF or CR ends; a missing one of the twelve
+    // keeps its built-in text). Returns false, keeping the lines as they were, when the file cannot
+    // be read.
+    bool Load(const QString& fileName = QString::fromLatin1(DefaultFileName));
+    // Writes every line with CR LF to a temporary file beside fileName and puts it in place only when
+    // the whole write succeeded; returns false and leaves the old file as it was otherwise.
+    bool Save(const QString& fileName = QString::fromLatin1(DefaultFileName)) const;
+
+    // The file's bytes as they are split into lines, and the lines as they are written.
+    static QList<QByteArray> SplitLines(const QByteArray& bytes);
+    QByteArray Serialized() const;
+
+    static std::optional<int> ParseInteger(const QByteArray& text);
+
+private:
+    QList<QByteArray> FLines;
+};

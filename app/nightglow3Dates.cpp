@@ -1,0 +1,162 @@
+// Date selection in the year and month lists and the calendar, and the periodic refresh.
+#include "nightglow3Unit.h"
+
+#include "DateUtils.h"
+#include "TCheckBox.h"
+#include "TLabel.h"
+#include "TListBox.h"
+#include "ZKCal.h"
+
+#include <QLocale>
+#include <QTime>
+
+#include <stdexcept>
+
+namespace {
+
+const QString DayErrorMessage = QStringLiteral("Day error, please choose day manually");
+
+// The number the selected row of a year or month list reads; throws when there is none.
+int SelectedNumber(const TListBox* list)
+{
+    const int row = list->ItemIndex();
+    if (row < 0)
+        throw std::runtime_error("no row selected");
+    bool ok = false;
+    const int number = list->Item(row).toInt(&ok);
+    if (!ok)
+        throw std::runtime_error("the row holds no number");
+    return number;
+}
+
+// The locale's long time format without its time-zone field: the shown times are local times of
+// the chosen offset, not of the system's zone.
+QString LongTimeFormat()
+{
+    const QString format = QLocale().timeFormat(QLocale::LongFormat);
+    QString result;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i);
+        if (c == QLatin1Char('\'')) {
+            quoted = !quoted;
+            result += c;
+        } else if (!quoted && c == QLatin1Char('t')) {
+            while (!result.isEmpty() && result.back().isSpace()) // the blank before the field
+                result.chop(1);
+            while (i + 1 < format.size() && format.at(i + 1) == QLatin1Char('t'))
+                ++i;
+        } else {
+            result += c;
+        }
+    }
+    return result.trimmed();
+}
+
+// The time of day of t, rounded to the millisecond, in the user's long time format (seconds
+// shown, milliseconds dropped). Throws for a value that is no date-time.
+QString LongTimeText(TDateTime t)
+{
+    static const QString format = LongTimeFormat();
+    int hour = 0, minute = 0, second = 0, msec = 0;
+    DateUtils::DecodeTime(t, hour, minute, second, msec);
+    return QLocale().toString(QTime(hour, minute, second), format);
+}
+
+} // namespace
+
+void TForm1::ShowDayTimes()
+{
+    const TDayAstroData& data = ZKCalendar->AstroData();
+    uppgang->SetCaption(LongTimeText(data.MoonRise));
+    nedgang->SetCaption(LongTimeText(data.MoonSet));
+    hogstupp->SetCaption(LongTimeText(data.MoonTransit));
+    soluppgang->SetCaption(LongTimeText(data.SunRise));
+    solnedgang->SetCaption(LongTimeText(data.SunSet));
+    solhogstupp->SetCaption(LongTimeText(data.SunTransit));
+    // Equal rise and set texts mean the body neither rises nor sets that day.
+    if (uppgang->Caption() == nedgang->Caption()) {
+        uppgang->SetCaption(QStringLiteral("-"));
+        nedgang->SetCaption(QStringLiteral("-"));
+        hogstupp->SetCaption(QStringLiteral("-"));
+    }
+    if (soluppgang->Caption() == solnedgang->Caption()) {
+        soluppgang->SetCaption(QStringLiteral("-"));
+        solnedgang->SetCaption(QStringLiteral("-"));
+    }
+}
+
+void TForm1::ListBox1Click(QObject*)
+{
+    if (!ZKCalendar)
+        return;
+    try {
+        const int year = SelectedNumber(ListBox1);
+        ZKCalendar->SetYear(year);
+        if (State.StartupDone == 1)
+            CalendarChange();
+    } catch (const std::exception&) {
+        ShowMessage(DayErrorMessage);
+    }
+}
+
+void TForm1::ListBox2Click(QObject*)
+{
+    if (!ZKCalendar || ListBox2->ItemIndex() < 0)
+        return;
+    const int month = ListBox2->Item(ListBox2->ItemIndex()).toInt();
+    try {
+        // Lower the day first, so that the calendar never meets a day its new month lacks.
+        const bool shortMonth = month == 4 || month == 6 || month == 9 || month == 11;
+        if (ZKCalendar->Day() > 30 && shortMonth) {
+            ZKCalendar->SetDay(30);
+            ZKCalendar->SetMonth(month);
+        }
+        if (ZKCalendar->Day() > 28 && month == 2) {
+            ZKCalendar->SetDay(28);
+            ZKCalendar->SetMonth(month);
+        }
+        ZKCalendar->SetMonth(month);
+        if (State.StartupDone == 1)
+            CalendarChange();
+    } catch (const std::exception&) {
+        ShowMessage(DayErrorMessage);
+    }
+}
+
+void TForm1::CalendarChange(QObject*)
+{
+    if (!ZKCalendar)
+        return;
+    ZKCalendar->UpdateCalendar(State.TimeOffset);
+    // Before the start-up has selected a month the lists cannot agree with the calendar.
+    const int row = ListBox2->ItemIndex();
+    const int month = row >= 0 ? ListBox2->Item(row).toInt() : 0;
+    try {
+        ShowDayTimes();
+        // After the calendar's own keyboard navigation into another month the lists no longer
+        // agree with it: the times follow the calendar, the phase display waits.
+        if (month == ZKCalendar->Month()) {
+            State.SelectedDay = static_cast<std::uint16_t>(ZKCalendar->Day());
+            State.SelectedMonth = static_cast<std::uint16_t>(ZKCalendar->Month());
+            State.SelectedYear = static_cast<std::uint16_t>(ZKCalendar->Year());
+            Button1Click();
+        }
+    } catch (const std::exception&) {
+        ShowMessage(DayErrorMessage);
+    }
+}
+
+void TForm1::CheckfiskeClick(QObject*)
+{
+    Memospara.SetLine(TMainSettings::ShowFishDays, Checkfiske->Checked() ? "1" : "0");
+    if (State.StartupDone == 1)
+        CalendarChange();
+}
+
+void TForm1::Timer2Timer(QObject*)
+{
+    Button1Click();
+    if (State.StartupDone == 1)
+        CalendarChange();
+}

@@ -1,0 +1,135 @@
+// Start-up in two phases, the settings file and the Save action.
+#include "nightglow3Unit.h"
+
+#include "Lunation.h"
+#include "TCheckBox.h"
+#include "ZKCal.h"
+#include "TImage.h"
+#include "TListBox.h"
+#include "TRadioGroup.h"
+#include "TTimer.h"
+
+
+#include <exception>
+
+namespace {
+
+// Rows the start-up falls back to when a settings line names no row of its list.
+constexpr int LatitudeRowCount = 180;
+constexpr int EquatorNorthRow = 89; // "00°N"
+constexpr int LongitudeRowCount = 362;
+constexpr int GreenwichEastRow = 181; // "00°E"
+constexpr int HundredthsRowCount = 100;
+constexpr int ZoneRowCount = 25;
+constexpr int UniversalTimeRow = 12; // zone 0
+
+// Runs one start-up step; a step that fails must not keep the program from starting.
+template <typename Step>
+void RunStep(Step&& step)
+{
+    try {
+        step();
+    } catch (const std::exception&) {
+    }
+}
+
+} // namespace
+
+void TForm1::FormCreate(QObject*)
+{
+    // The calendar was set up without its day data; from here on it computes them.
+    ZKCalendar->SetCalendarOptions(ZKCalendar->CalendarOptions() + coCalcAstroData);
+
+    State.MapPointed = false;
+    State.StartupDone = 0;
+    State.MinimizePending = 0;
+
+    if (!Memospara.Load())
+        ShowMessage(QStringLiteral("An error occurred while loading preferences"));
+
+    // A line that names no row of its list (a hand-edited file, or the built-in "-18" of the
+    // longitude) takes its built-in row where that is one, else a neutral row; the later steps
+    // write the rows back, so the lines and the lists agree from here on.
+    ListLat1->SetItemIndex(Memospara.UsableRow(TMainSettings::LatDegreeIndex, LatitudeRowCount, EquatorNorthRow));
+    ListLong1->SetItemIndex(
+        Memospara.UsableRow(TMainSettings::LongDegreeIndex, LongitudeRowCount, GreenwichEastRow));
+    ListLat2->SetItemIndex(Memospara.UsableRow(TMainSettings::LatFractionIndex, HundredthsRowCount, 0));
+    ListLong2->SetItemIndex(Memospara.UsableRow(TMainSettings::LongFractionIndex, HundredthsRowCount, 0));
+
+    State.TimeOffset = static_cast<double>(Memospara.UsableInteger(TMainSettings::WholeHourOffset))
+                       + static_cast<double>(Memospara.UsableInteger(TMainSettings::SummerTime));
+
+    ListBox3->SetItemIndex(Memospara.UsableRow(TMainSettings::TimeZoneIndex, ZoneRowCount, UniversalTimeRow));
+
+    // Each box that this turns on runs its click handler at once.
+    const bool summer = Memospara.Line(TMainSettings::SummerTime) == "1";
+    const bool fish = Memospara.Line(TMainSettings::ShowFishDays) == "1";
+    const bool halfHour = Memospara.Line(TMainSettings::HalfHour) == "0.5";
+    const bool minimized = Memospara.Line(TMainSettings::StartProgramMinimized) == "1";
+    RunStep([&] { Checksommar->SetChecked(summer); });
+    RunStep([&] { Checkfiske->SetChecked(fish); });
+    RunStep([&] { Check05->SetChecked(halfHour); });
+    RunStep([&] { CheckStart->SetChecked(minimized); });
+    if (minimized)
+        State.MinimizePending = 1;
+
+    RunStep([&] {
+        ZKCalendar->SetStartOfWeek(Memospara.Line(TMainSettings::WeekStart) == "0" ? dowSunday : dowMonday);
+    });
+
+    State.HiddenInTray = 0;
+
+    for (int slot = Lunation::FirstSlot; slot <= Lunation::LastSlot; ++slot) {
+        const Lunation::TPhaseSlot& entry = Lunation::PhaseSlot(slot);
+        State.PhaseSlots[static_cast<std::size_t>(slot)] = {MoonPicture(entry.Picture), PhaseIcon(entry.Icon)};
+    }
+    State.ShownSlot = 1;
+    for (int slot = Lunation::FirstSlot; slot <= Lunation::LastSlot; ++slot)
+        State.PhaseSlots[static_cast<std::size_t>(slot)].Picture->hide();
+
+    RunStep([&] { Button1Click(this); });
+    RunStep([&] { ListLat1Click(this); });
+
+    if (Memospara.Line(TMainSettings::CoordinateFormat) == "1") {
+        RadioGroup1->SetItemIndex(1);
+        RunStep([&] { RadioGroup1Click(this); });
+    }
+
+    Timer4->SetEnabled(true);
+}
+
+void TForm1::Timer4Timer(QObject*)
+{
+    // The place marker blinks: hidden for three seconds, shown for one.
+    if (!prick->isHidden()) {
+        prick->hide();
+        Timer4->SetInterval(3000);
+    } else {
+        prick->show();
+        Timer4->SetInterval(1000);
+    }
+
+    if (State.MinimizePending == 1) {
+        State.MinimizePending = 0;
+        Timer1->SetEnabled(true);
+        Button2Click(this);
+    }
+
+    if (State.StartupDone == 0) {
+        State.StartupDone = 1;
+        CalendarChange(this);
+    }
+}
+
+void TForm1::ButtonSparaClick(QObject*)
+{
+    if (Memospara.Save())
+        ShowMessage(QStringLiteral("Settings saved"));
+    else
+        ShowMessage(QStringLiteral("An error occurred during saving settings"));
+}
+
+void TForm1::CheckStartClick(QObject*)
+{
+    Memospara.SetLine(TMainSettings::StartProgramMinimized, CheckStart->Checked() ? "1" : "0");
+}

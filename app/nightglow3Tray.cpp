@@ -1,0 +1,207 @@
+// The notification-area presence: hiding and restoring the window, ending the program, keeping it
+// off the taskbar, and the picture animation that steps towards the selected day's phase.
+#include "nightglow3Unit.h"
+
+#include "Lunation.h"
+#include "TImage.h"
+#include "TTimer.h"
+#include "TTrayIcon.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMetaObject>
+
+#ifdef NIGHTGLOW_HAVE_XCB
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#endif
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+#ifdef NIGHTGLOW_HAVE_XCB
+
+xcb_atom_t InternAtom(xcb_connection_t* connection, const char* name)
+{
+    const xcb_intern_atom_cookie_t cookie =
+        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    if (!reply)
+        return XCB_ATOM_NONE;
+    const xcb_atom_t atom = reply->atom;
+    std::free(reply);
+    return atom;
+}
+
+// Adds or removes "skip taskbar" and "skip pager" in the window's _NET_WM_STATE: on the property
+// itself, which the window manager reads when it maps the window, and by the message to the root
+// window that it heeds while the window is managed.
+void SetSkipTaskbar(QWidget* window, bool skip)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    const xcb_atom_t state = InternAtom(connection, "_NET_WM_STATE");
+    const xcb_atom_t skipTaskbar = InternAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
+    const xcb_atom_t skipPager = InternAtom(connection, "_NET_WM_STATE_SKIP_PAGER");
+    if (state == XCB_ATOM_NONE || skipTaskbar == XCB_ATOM_NONE || skipPager == XCB_ATOM_NONE)
+        return;
+
+    std::vector<xcb_atom_t> atoms;
+    const xcb_get_property_cookie_t cookie = xcb_get_property(connection, 0, id, state, XCB_ATOM_ATOM, 0, 1024);
+    if (xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr)) {
+        if (reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
+            const auto* first = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+            atoms.assign(first, first + xcb_get_property_value_length(reply) / 4);
+        }
+        std::free(reply);
+    }
+    for (xcb_atom_t atom : {skipTaskbar, skipPager}) {
+        const auto at = std::find(atoms.begin(), atoms.end(), atom);
+        if (skip && at == atoms.end())
+            atoms.push_back(atom);
+        else if (!skip && at != atoms.end())
+            atoms.erase(at);
+    }
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
+                        static_cast<std::uint32_t>(atoms.size()), atoms.data());
+
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = id;
+    message.type = state;
+    message.data.data32[0] = skip ? 1 : 0; // _NET_WM_STATE_ADD or _REMOVE
+    message.data.data32[1] = skipTaskbar;
+    message.data.data32[2] = skipPager;
+    message.data.data32[3] = 1; // from a normal application
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+}
+
+#else
+
+void SetSkipTaskbar(QWidget*, bool) {}
+
+#endif
+
+} // namespace
+
+void TForm1::Timer1Timer(QObject*)
+{
+    auto& phaseSlots = State.PhaseSlots;
+    for (int slot = Lunation::FirstSlot; slot <= Lunation::LastSlot; ++slot)
+        if (TImage* picture = phaseSlots[static_cast<std::size_t>(slot)].Picture)
+            picture->hide();
+
+    const int target = std::clamp<int>(State.TargetSlot, Lunation::FirstSlot, Lunation::LastSlot);
+    int shown = std::clamp<int>(State.ShownSlot, Lunation::FirstSlot, Lunation::LastSlot);
+    if (shown < target)
+        ++shown;
+    else if (shown > target)
+        --shown;
+    State.ShownSlot = shown;
+
+    if (TImage* picture = phaseSlots[static_cast<std::size_t>(shown)].Picture)
+        picture->show();
+
+    if (shown == target) {
+        Timer1->SetEnabled(false);
+        if (State.HiddenInTray == 1)
+            HideIntoTray();
+    }
+}
+
+void TForm1::Button2Click(QObject*)
+{
+    State.HiddenInTray = 1;
+    HideIntoTray();
+}
+
+void TForm1::Open1Click(QObject*)
+{
+    Traymoon->HideApplication();
+    FMinimizedForWantOfTray = false;
+    Traymoon->RestoreApplication();
+    setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    State.HiddenInTray = 0;
+}
+
+void TForm1::Close1Click(QObject*)
+{
+    close();
+}
+
+void TForm1::Button3Click(QObject*)
+{
+    close();
+}
+
+void TForm1::HideIntoTray()
+{
+    if (NotificationAreaAvailable && NotificationAreaAvailable()) {
+        FMinimizedForWantOfTray = false;
+        Traymoon->HideApplication();
+        return;
+    }
+    // No notification area to come back from: a minimized window with a taskbar entry instead.
+    FMinimizedForWantOfTray = true;
+    if (isHidden())
+        show();
+    ApplyTaskbarPresence();
+    showMinimized();
+}
+
+void TForm1::ApplyTaskbarPresence()
+{
+    SetSkipTaskbar(this, !FMinimizedForWantOfTray);
+}
+
+void TForm1::KeepOffTaskbar(QWidget* window, bool off)
+{
+    SetSkipTaskbar(window, off);
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Some window managers drop the state on hide; set it again each time the window comes back.
+    ApplyTaskbarPresence();
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && FMinimizedForWantOfTray && !isMinimized()) {
+        // Brought back from the taskbar: the window is shown again, and off the taskbar.
+        FMinimizedForWantOfTray = false;
+        State.HiddenInTray = 0;
+        ApplyTaskbarPresence();
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    // The one way out: the close box, the Exit button and the menu's Exit all end here.
+    event->accept();
+    Traymoon->SetIconVisible(false);
+    for (TTimer* timer : {Timer1, Timer2, Timer3, Timer4, Timer5})
+        timer->SetEnabled(false);
+    if (!FClosing) {
+        FClosing = true;
+        // Quit once this close has finished, so that nothing still open can refuse it.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+    }
+}

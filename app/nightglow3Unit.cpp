@@ -1,0 +1,624 @@
+// The main window's frame and components, each in its place with its text, font and colour.
+#include "nightglow3Unit.h"
+
+#include "TCheckBox.h"
+#include "TImage.h"
+#include "TLabel.h"
+#include "TListBox.h"
+#include "TMessageBox.h"
+#include "TRadioGroup.h"
+#include "TTimer.h"
+#include "TTrayIcon.h"
+#include "ZKCal.h"
+
+
+#include <QAction>
+#include <QFile>
+#include <QFrame>
+#include <QIcon>
+#include <QMenu>
+#include <QPixmap>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+constexpr QChar DegreeSign(0x00B0);
+
+const TCalendarOptions CalendarOptionsOfTheWindow{coAutoDeleteMarks, coCalcAstroData, coGridLines, coFrameSelection,
+                                                  coShowMarks,       coUseCurrentDate};
+
+// The window's own font where the system has it, else the nearest sans-serif of like metrics.
+QFont WindowFont(int pixels, bool bold)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Arial"), QStringLiteral("Helvetica"), QStringLiteral("sans-serif")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+QPixmap Asset(const QString& name)
+{
+    return QPixmap(QStringLiteral(":/assets/") + name);
+}
+
+QIcon IconAsset(const QString& name)
+{
+    return QIcon(QStringLiteral(":/assets/") + name);
+}
+
+void SetColours(QWidget* widget, const QColor& background, const QColor& text)
+{
+    QPalette p = widget->palette();
+    p.setColor(QPalette::Window, background);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Button, background);
+    p.setColor(QPalette::ButtonText, text);
+    widget->setPalette(p);
+    widget->setAutoFillBackground(true);
+}
+
+QFrame* CreatePanel(QWidget* parent, const char* name, const QRect& bounds)
+{
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(QString::fromLatin1(name));
+    panel->setFrameShape(QFrame::NoFrame);
+    panel->setGeometry(bounds);
+    SetColours(panel, Qt::black, Qt::white);
+    return panel;
+}
+
+QStringList NumberRows(int first, int last, int width)
+{
+    QStringList rows;
+    for (int i = first; i <= last; ++i)
+        rows << QStringLiteral("%1").arg(i, width, 10, QLatin1Char('0'));
+    return rows;
+}
+
+QStringList LatitudeRows()
+{
+    QStringList rows;
+    for (int i = 0; i < 180; ++i) {
+        const int degrees = i < 90 ? 89 - i : i - 90;
+        rows << QStringLiteral("%1").arg(degrees, 2, 10, QLatin1Char('0')) + DegreeSign
+                    + (i < 90 ? QLatin1Char('N') : QLatin1Char('S'));
+    }
+    return rows;
+}
+
+QStringList LongitudeRows()
+{
+    QStringList rows;
+    for (int i = 0; i < 362; ++i) {
+        const int degrees = i <= 180 ? 180 - i : i - 181;
+        rows << QStringLiteral("%1").arg(degrees, 2, 10, QLatin1Char('0')) + DegreeSign
+                    + (i <= 180 ? QLatin1Char('W') : QLatin1Char('E'));
+    }
+    return rows;
+}
+
+// The whole-hour zones, as the user reads them; the zone is taken from the row, never the text.
+const QStringList& ZoneRows()
+{
+    static const QStringList rows = {
+        QStringLiteral("-12 Pacific Ocean nations "),
+        QStringLiteral("-11 Pacific Ocean nations "),
+        QStringLiteral("-10 Hawaii "),
+        QStringLiteral("-9  Alaska, Yukon "),
+        QStringLiteral("-8  PST, Pacific USA, British Columbia "),
+        QStringLiteral("-7  MST, Mountain USA, Alberta "),
+        QStringLiteral("-6  CST, Central USA, Saskat., Manitoba, Central America "),
+        QStringLiteral("-5  EST, Eastern USA, Ontario, Quebec "),
+        QStringLiteral("-4  Labrador, New Brunswick, Nova Scotia "),
+        QStringLiteral("-3  Greenland "),
+        QStringLiteral("-2  Cape Verde "),
+        QStringLiteral("-1  Atlantic Ocean "),
+        QStringLiteral("0   UTC, Britain, Ireland, Portugal, Western Africa "),
+        QStringLiteral("+1  Western Europe, Algeria, Nigeria, Angola "),
+        QStringLiteral("+2  FEastern Europe, Balkans, Libya, Egypt, South Africa "),
+        QStringLiteral("+3  Moscow, Eastern Africa, Ethiopia, Kenya, Tanzania "),
+        QStringLiteral("+4  Samara (Russia) "),
+        QStringLiteral("+5  Yekaterinburg (Russia) "),
+        QStringLiteral("+6  Omsk (Russia), Bangladesh "),
+        QStringLiteral("+7  Krasnoyarsk (Russia), Western Indonesia "),
+        QStringLiteral("+8  China, Hong Kong, Irkutsk (Russia), Philippines, Central Indonesia, Western Australia "),
+        QStringLiteral("+9  Korea, Japan, Eastern Indonesia, Yakutsk (Russia)"),
+        QStringLiteral("+10 Papua New Guinea, Eastern Australia, Vladivostok (Russia), "),
+        QStringLiteral("+11 Magadan (Russia) "),
+        QStringLiteral("+12 Kamchatka (Russia), Fiji, New Zealand "),
+    };
+    return rows;
+}
+
+QString CreditLine()
+{
+    QFile file(QStringLiteral(":/assets/credit.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll()).trimmed();
+}
+
+} // namespace
+
+TForm1::TForm1(TMessageSink* messages, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint)
+    , FMessages(messages)
+{
+    if (!FMessages) {
+        auto box = std::make_unique<TMessageBox>(this);
+        // Like the window, its messages keep off the taskbar.
+        box->OnPrepare = [](QWidget* window) { KeepOffTaskbar(window, true); };
+        FOwnMessages = std::move(box);
+        FMessages = FOwnMessages.get();
+    }
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QString::fromLatin1(ProgramTitle));
+    setWindowIcon(IconAsset(QStringLiteral("nightglow.ico")));
+    setFixedSize(800, 480);
+    setFont(WindowFont(11, false));
+    NotificationAreaAvailable = [] { return TTrayIcon::Available(); };
+
+    CreateBackground();
+    CreatePhasePicture();
+    CreatePhaseRows();
+    CreatePlaceEntry();
+    CreateDateControls();
+    CreateCalendarAndMap();
+    CreateMoonSunBlock();
+    CreatePictureButtons();
+    CreateBottomLines();
+    CreateHiddenButtons();
+    CreateTimers();
+    CreateTrayIcons();
+    ConnectHandlers();
+
+    FormCreate(this);
+}
+
+TForm1::~TForm1() = default;
+
+TImage* TForm1::MoonPicture(int number) const
+{
+    return number >= 1 && number <= 28 ? FMoonPictures[static_cast<std::size_t>(number)] : nullptr;
+}
+
+TTrayIcon* TForm1::PhaseIcon(int number) const
+{
+    return number >= 1 && number <= 28 ? FPhaseIcons[static_cast<std::size_t>(number)] : nullptr;
+}
+
+void TForm1::ShowMessage(const QString& text)
+{
+    FMessages->ShowMessage(text);
+}
+
+// --- Small factories: each component gets its name as object name ----------------------------------
+
+namespace {
+
+TImage* NewImage(QWidget* parent, const char* name, const QRect& bounds, const QPixmap& picture = QPixmap())
+{
+    auto* image = new TImage(parent);
+    image->setObjectName(QString::fromLatin1(name));
+    image->setGeometry(bounds);
+    image->SetPicture(picture);
+    return image;
+}
+
+// Bold white 11-pixel text unless told otherwise.
+TLabel* NewLabel(QWidget* parent, const char* name, int left, int top, const QString& caption,
+                 const QColor& colour = Qt::white, bool bold = true, int pixels = 11)
+{
+    auto* label = new TLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFont(WindowFont(pixels, bold));
+    label->SetFontColor(colour);
+    label->SetCaption(caption);
+    label->SetBounds(left, top);
+    return label;
+}
+
+TListBox* NewList(QWidget* parent, const char* name, const QRect& bounds, const QStringList& rows)
+{
+    auto* list = new TListBox(parent);
+    list->setObjectName(QString::fromLatin1(name));
+    list->setGeometry(bounds);
+    list->SetItemHeight(13);
+    list->SetItems(rows);
+    return list;
+}
+
+TCheckBox* NewCheck(QWidget* parent, const char* name, const QRect& bounds, const QString& caption)
+{
+    auto* box = new TCheckBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setText(caption);
+    box->setGeometry(bounds);
+    QPalette p = box->palette();
+    p.setColor(QPalette::Window, Qt::black);
+    p.setColor(QPalette::WindowText, Qt::white);
+    p.setColor(QPalette::Button, Qt::black);
+    p.setColor(QPalette::ButtonText, Qt::white);
+    p.setColor(QPalette::Base, Qt::white);
+    p.setColor(QPalette::Text, Qt::black);
+    box->setPalette(p);
+    box->setBackgroundRole(QPalette::Window);
+    box->setAutoFillBackground(true);
+    return box;
+}
+
+QPushButton* NewHiddenButton(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->hide();
+    return button;
+}
+
+} // namespace
+
+// --- The components, bottom to top -----------------------------------------------------------------
+
+void TForm1::CreateBackground()
+{
+    Image29 = NewImage(this, "Image29", QRect(0, 0, 800, 480), Asset(QStringLiteral("background.bmp")));
+    Image29->SetStretch(true);
+}
+
+void TForm1::CreatePhasePicture()
+{
+    Panel1 = CreatePanel(this, "Panel1", QRect(0, 0, 310, 310));
+    static const char* const names[] = {
+        "Image1",  "Image2",  "Image3",  "Image4",  "Image5",  "Image6",  "Image7",
+        "Image8",  "Image9",  "Image10", "Image11", "Image12", "Image13", "Image14",
+        "Image15", "Image16", "Image17", "Image18", "Image19", "Image20", "Image21",
+        "Image22", "Image23", "Image24", "Image25", "Image26", "Image27", "Image28",
+    };
+    TImage** members[] = {
+        &Image1,  &Image2,  &Image3,  &Image4,  &Image5,  &Image6,  &Image7,  &Image8,  &Image9,  &Image10,
+        &Image11, &Image12, &Image13, &Image14, &Image15, &Image16, &Image17, &Image18, &Image19, &Image20,
+        &Image21, &Image22, &Image23, &Image24, &Image25, &Image26, &Image27, &Image28,
+    };
+    for (int n = 1; n <= 28; ++n) {
+        // Two pictures sit a few pixels off the common place, so that their discs line up.
+        const int top = n == 25 ? 8 : n == 28 ? 2 : 5;
+        TImage* image = NewImage(Panel1, names[n - 1], QRect(5, top, 300, 300));
+        image->SetPictureFile(QStringLiteral(":/assets/Image%1.bmp").arg(n)); // read when first shown
+        image->hide();
+        *members[n - 1] = image;
+        FMoonPictures[static_cast<std::size_t>(n)] = image;
+    }
+    Label9 = NewLabel(Panel1, "Label9", 2, 294, QStringLiteral("+/- 1 day"), Qt::white, false);
+}
+
+void TForm1::CreatePhaseRows()
+{
+    newimg = NewImage(this, "newimg", QRect(8, 311, 30, 30), Asset(QStringLiteral("newimg.ico")));
+    firstimg = NewImage(this, "firstimg", QRect(8, 351, 30, 30), Asset(QStringLiteral("firstimg.ico")));
+    fullimg = NewImage(this, "fullimg", QRect(8, 391, 30, 30), Asset(QStringLiteral("fullimg.ico")));
+    lastimg = NewImage(this, "lastimg", QRect(8, 431, 30, 30), Asset(QStringLiteral("lastimg.ico")));
+    Label5 = NewLabel(this, "Label5", 40, 320, QStringLiteral("New Moon:"));
+    Label6 = NewLabel(this, "Label6", 40, 360, QStringLiteral("First Quarter:"));
+    Label7 = NewLabel(this, "Label7", 40, 400, QStringLiteral("Full Moon:"));
+    Label8 = NewLabel(this, "Label8", 40, 440, QStringLiteral("Last Quarter:"));
+    newmoon = NewLabel(this, "newmoon", 114, 320, QString());
+    firstq = NewLabel(this, "firstq", 114, 360, QString());
+    fullmoon = NewLabel(this, "fullmoon", 114, 400, QString());
+    lastq = NewLabel(this, "lastq", 114, 440, QString());
+}
+
+void TForm1::CreatePlaceEntry()
+{
+    Image31 = NewImage(this, "Image31", QRect(166, 311, 9, 45), Asset(QStringLiteral("latitude.bmp")));
+    Image32 = NewImage(this, "Image32", QRect(166, 359, 11, 56), Asset(QStringLiteral("longitude.bmp")));
+    ListLat1 = NewList(this, "ListLat1", QRect(179, 310, 73, 52), LatitudeRows());
+    ListLat2 = NewList(this, "ListLat2", QRect(253, 310, 56, 52), NumberRows(0, 99, 2));
+    Listlatdeg = NewList(this, "Listlatdeg", QRect(253, 310, 56, 52), NumberRows(0, 59, 2));
+    Listlatdeg->hide();
+    ListLong1 = NewList(this, "ListLong1", QRect(179, 362, 73, 52), LongitudeRows());
+    ListLong2 = NewList(this, "ListLong2", QRect(253, 362, 56, 52), NumberRows(0, 99, 2));
+    Listlongdeg = NewList(this, "Listlongdeg", QRect(253, 362, 56, 52), NumberRows(0, 59, 2));
+    Listlongdeg->hide();
+
+    RadioGroup1 = new TRadioGroup(this);
+    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
+    RadioGroup1->setTitle(QStringLiteral("Show Lat. / Long."));
+    RadioGroup1->setGeometry(176, 415, 133, 59);
+    SetColours(RadioGroup1, Qt::white, Qt::black);
+    RadioGroup1->SetItems({QStringLiteral("Decimal Degrees"), QStringLiteral("Degrees, Minutes")});
+    RadioGroup1->SetItemIndex(0);
+}
+
+void TForm1::CreateDateControls()
+{
+    QStringList years;
+    for (int year = 1600; year <= 2999; ++year)
+        years << QString::number(year);
+    QStringList months;
+    for (int month = 1; month <= 12; ++month)
+        months << QString::number(month);
+
+    Label1 = NewLabel(this, "Label1", 311, 7, QStringLiteral("Year:"));
+    ListBox1 = NewList(this, "ListBox1", QRect(311, 24, 50, 56), years);
+    Label2 = NewLabel(this, "Label2", 363, 7, QStringLiteral("Month:"));
+    ListBox2 = NewList(this, "ListBox2", QRect(363, 24, 41, 56), months);
+    Label17 = NewLabel(this, "Label17", 409, 7, QStringLiteral("Time Zone:"));
+    ListBox3 = NewList(this, "ListBox3", QRect(406, 24, 264, 57), ZoneRows());
+    Check05 = NewCheck(this, "Check05", QRect(487, 8, 96, 14), QStringLiteral("+0.5h (+30 min)"));
+    Checksommar = NewCheck(this, "Checksommar", QRect(584, 8, 86, 14), QStringLiteral("Summer Time"));
+    Label4 = NewLabel(this, "Label4", 311, 86, QStringLiteral("Day:"));
+    Checkfiske = NewCheck(this, "Checkfiske", QRect(355, 86, 126, 14), QStringLiteral("Show Good Fish Days"));
+    CheckStart = NewCheck(this, "CheckStart", QRect(535, 86, 134, 14), QStringLiteral("Start Program Minimized"));
+}
+
+void TForm1::CreateCalendarAndMap()
+{
+    ZKCalendar = new TZKCalendar(this);
+    ZKCalendar->setObjectName(QStringLiteral("ZKCalendar"));
+    ZKCalendar->setGeometry(311, 104, 360, 130);
+    // The Moon and Sun data are switched on when the start-up begins (FormCreate): the calendar
+    // need not compute them for the places it passes through while it is being set up.
+    ZKCalendar->SetCalendarOptions(CalendarOptionsOfTheWindow - coCalcAstroData);
+    // The holiday region first: its writer moves the place, which the window's own place then overrides.
+    ZKCalendar->SetGermanState(gsNone);
+    ZKCalendar->SetLatitude(150);
+    ZKCalendar->SetLongitude(150);
+    ZKCalendar->BackgroundColors()->SetMarked(clLime);
+    ZKCalendar->TextColors()->SetMarked(clGray);
+
+    Panelmap = CreatePanel(this, "Panelmap", QRect(311, 235, 360, 180));
+    map = NewImage(Panelmap, "map", QRect(0, 0, 360, 180), Asset(QStringLiteral("map.bmp")));
+    map->setCursor(Qt::CrossCursor);
+
+    latlongmap = NewLabel(Panelmap, "latlongmap", 0, 160, QStringLiteral("----"), Qt::white, true, 16);
+    latlongmap->SetColor(Qt::black);
+    latlongmap->SetTransparent(false);
+    latlongmap->hide();
+
+    prick = NewImage(Panelmap, "prick", QRect(180, 32, 5, 5), Asset(QStringLiteral("prick.ico")));
+    vansterhoger1 = NewImage(Panelmap, "vansterhoger1", QRect(0, 32, 360, 1), Asset(QStringLiteral("hline.bmp")));
+    vansterhoger2 = NewImage(Panelmap, "vansterhoger2", QRect(0, 34, 360, 1), Asset(QStringLiteral("hline.bmp")));
+    uppner1 = NewImage(Panelmap, "uppner1", QRect(0, 0, 1, 180), Asset(QStringLiteral("vline.bmp")));
+    uppner2 = NewImage(Panelmap, "uppner2", QRect(8, 0, 1, 180), Asset(QStringLiteral("vline.bmp")));
+    for (TImage* line : {vansterhoger1, vansterhoger2, uppner1, uppner2})
+        line->hide();
+
+    const QColor grey(128, 128, 128);
+    const QString dashes = QStringLiteral("-----");
+    latlongdec = NewLabel(this, "latlongdec", 312, 415, dashes, Qt::white, true, 13);
+    Labeldec = NewLabel(this, "Labeldec", 312, 429, QStringLiteral("Decimal Degrees"));
+    latlongdeg = NewLabel(this, "latlongdeg", 645, 415, dashes, grey, true, 13);
+    latlongdeg->SetAlignment(Qt::AlignRight);
+    Labeldeg = NewLabel(this, "Labeldeg", 571, 429, QStringLiteral("Degrees, Minutes"), grey);
+    Labeldeg->SetAlignment(Qt::AlignRight);
+}
+
+void TForm1::CreateMoonSunBlock()
+{
+    const QString first = QStringLiteral("1-");
+    const QColor sunText = Qt::black; // the Sun block lies over the background's yellow glow
+
+    Label12 = NewLabel(this, "Label12", 706, 143, QStringLiteral("-- Moon --"), Qt::white, true, 13);
+    Label11 = NewLabel(this, "Label11", 698, 159, QStringLiteral("Moon Rise:"));
+    uppgang = NewLabel(this, "uppgang", 698, 172, first);
+    Label14 = NewLabel(this, "Label14", 698, 191, QStringLiteral("Moon Transit:"));
+    hogstupp = NewLabel(this, "hogstupp", 698, 204, first);
+    Label13 = NewLabel(this, "Label13", 698, 223, QStringLiteral("Moon Set:"));
+    nedgang = NewLabel(this, "nedgang", 698, 236, first);
+    Label19 = NewLabel(this, "Label19", 698, 255, QStringLiteral("Moon Phase:"));
+    ManFasVarde = NewLabel(this, "ManFasVarde", 711, 268, first);
+    Image30 = NewImage(this, "Image30", QRect(699, 271, 10, 7), Asset(QStringLiteral("marker.bmp")));
+    Label22 = NewLabel(this, "Label22", 698, 287, QStringLiteral("Moon Distance:"));
+    mandistans = NewLabel(this, "mandistans", 711, 300, first);
+    Image33 = NewImage(this, "Image33", QRect(699, 303, 10, 7), Asset(QStringLiteral("marker.bmp")));
+
+    Label20 = NewLabel(this, "Label20", 707, 316, QStringLiteral("-- Sun --"), sunText, true, 13);
+    Label16 = NewLabel(this, "Label16", 698, 330, QStringLiteral("Sun Rise:"), sunText);
+    soluppgang = NewLabel(this, "soluppgang", 698, 343, first, sunText);
+    Label21 = NewLabel(this, "Label21", 698, 361, QStringLiteral("Sun Transit:"), sunText);
+    solhogstupp = NewLabel(this, "solhogstupp", 698, 374, first, sunText);
+    Label18 = NewLabel(this, "Label18", 698, 393, QStringLiteral("Sun Set:"), sunText);
+    solnedgang = NewLabel(this, "solnedgang", 698, 406, first, sunText);
+}
+
+void TForm1::CreatePictureButtons()
+{
+    // Each button: the normal face, the highlighted face above it, and an empty hit area on top.
+    struct TButtonFaces {
+        const char* face;
+        const char* highlight;
+        const char* hitArea;
+        const char* picture;
+        QRect bounds;
+        TImage** faceMember;
+        TImage** highlightMember;
+        TImage** hitAreaMember;
+    };
+    const TButtonFaces buttons[] = {
+        {"hideimg", "hideimg2", "hideknapp", "hide", QRect(683, 19, 50, 20), &hideimg, &hideimg2, &hideknapp},
+        {"exitimg", "exitimg2", "exitknapp", "exit", QRect(741, 19, 50, 20), &exitimg, &exitimg2, &exitknapp},
+        {"saveimg", "saveimg2", "saveknapp", "save", QRect(683, 48, 108, 20), &saveimg, &saveimg2, &saveknapp},
+        {"changeimg", "changeimg2", "changeknapp", "change", QRect(683, 77, 108, 20), &changeimg, &changeimg2,
+         &changeknapp},
+    };
+    for (const TButtonFaces& b : buttons) {
+        const QString picture = QString::fromLatin1(b.picture);
+        *b.faceMember = NewImage(this, b.face, b.bounds, Asset(picture + QStringLiteral(".bmp")));
+        *b.highlightMember = NewImage(this, b.highlight, b.bounds, Asset(picture + QStringLiteral("_hl.bmp")));
+        (*b.highlightMember)->hide();
+        *b.hitAreaMember = NewImage(this, b.hitArea, b.bounds);
+    }
+}
+
+void TForm1::CreateBottomLines()
+{
+    Label10 = NewLabel(this, "Label10", 314, 446,
+                       QStringLiteral("Nightglow 3.2  ") + QChar(0x00A9) + QStringLiteral(" 2026 The Nightglow authors"));
+    Label3 = NewLabel(this, "Label3", 314, 461, QStringLiteral("nightglow.example.org   nightglow@example.org"),
+                      Qt::white, false);
+    Label15 = NewLabel(this, "Label15", 678, 454, CreditLine(), Qt::white, false);
+    // The credit must end inside the window: condense it where the font is too wide for it.
+    const int room = width() - Label15->x() - 2;
+    if (Label15->width() > room && Label15->width() > 0) {
+        QFont condensed = Label15->font();
+        condensed.setStretch(std::max(75, room * 100 / Label15->width()));
+        Label15->setFont(condensed);
+    }
+}
+
+void TForm1::CreateHiddenButtons()
+{
+    Button1 = NewHiddenButton(this, "Button1", QString());
+    Button2 = NewHiddenButton(this, "Button2", QStringLiteral("Hide"));
+    Button3 = NewHiddenButton(this, "Button3", QStringLiteral("Exit"));
+    ButtonSpara = NewHiddenButton(this, "ButtonSpara", QStringLiteral("Save"));
+    Buttonweek = NewHiddenButton(this, "Buttonweek", QStringLiteral("Change start of week"));
+
+    // Controls that own a window of their own lie above the pictures and labels drawn on the form.
+    for (QWidget* windowed : std::initializer_list<QWidget*>{Panel1, ListLat1, ListLat2, Listlatdeg, ListLong1,
+                                                            ListLong2, Listlongdeg, RadioGroup1, ListBox1, ListBox2,
+                                                            ListBox3, Check05, Checksommar, Checkfiske, CheckStart,
+                                                            Panelmap})
+        windowed->raise();
+    ZKCalendar->raise();
+}
+
+void TForm1::CreateTimers()
+{
+    auto newTimer = [this](const char* name, int interval, bool enabled) {
+        auto* timer = new TTimer(this);
+        timer->setObjectName(QString::fromLatin1(name));
+        timer->SetInterval(interval);
+        timer->SetEnabled(enabled);
+        return timer;
+    };
+    Timer1 = newTimer("Timer1", 100, false);
+    Timer2 = newTimer("Timer2", 360000, true);
+    Timer3 = newTimer("Timer3", 10000, true);
+    Timer4 = newTimer("Timer4", 1000, false);
+    Timer5 = newTimer("Timer5", 200, true);
+}
+
+void TForm1::CreateTrayIcons()
+{
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Open1 = PopupMenu1->addAction(QStringLiteral("Open"));
+    Open1->setObjectName(QStringLiteral("Open1"));
+    N1 = PopupMenu1->addSeparator();
+    N1->setObjectName(QStringLiteral("N1"));
+    Close1 = PopupMenu1->addAction(QStringLiteral("Exit"));
+    Close1->setObjectName(QStringLiteral("Close1"));
+
+    TTrayIcon** holders[] = {
+        &TrayIcon1,  &TrayIcon2,  &TrayIcon3,  &TrayIcon4,  &TrayIcon5,  &TrayIcon6,  &TrayIcon7,
+        &TrayIcon8,  &TrayIcon9,  &TrayIcon10, &TrayIcon11, &TrayIcon12, &TrayIcon13, &TrayIcon14,
+        &TrayIcon15, &TrayIcon16, &TrayIcon17, &TrayIcon18, &TrayIcon19, &TrayIcon20, &TrayIcon21,
+        &TrayIcon22, &TrayIcon23, &TrayIcon24, &TrayIcon25, &TrayIcon26, &TrayIcon27, &TrayIcon28,
+    };
+    for (int n = 1; n <= 28; ++n) {
+        // Holders only: never shown, each keeps one phase icon for Traymoon to copy.
+        auto* holder = new TTrayIcon(this);
+        holder->setObjectName(QStringLiteral("TrayIcon%1").arg(n));
+        holder->SetIconFile(QStringLiteral(":/assets/TrayIcon%1.ico").arg(n)); // read when first copied
+        *holders[n - 1] = holder;
+        FPhaseIcons[static_cast<std::size_t>(n)] = holder;
+    }
+
+    // The one icon shown, added while the window is being built.
+    Traymoon = new TTrayIcon(this);
+    Traymoon->setObjectName(QStringLiteral("Traymoon"));
+    Traymoon->SetIcon(IconAsset(QStringLiteral("nightglow.ico")));
+    Traymoon->SetHint(QStringLiteral("Nightglow"));
+    Traymoon->SetShowHint(true);
+    Traymoon->SetPopupMenu(PopupMenu1);
+    Traymoon->SetLeftPopup(true);
+    Traymoon->SetIconVisible(true);
+}
+
+void TForm1::ConnectHandlers()
+{
+    using Qt::KeyboardModifiers;
+    using Qt::MouseButton;
+
+    ListBox1->OnClick = [this](QObject* s) { ListBox1Click(s); };
+    ListBox2->OnClick = [this](QObject* s) { ListBox2Click(s); };
+    ListBox3->OnClick = [this](QObject* s) { ListBox3Click(s); };
+    ListLat1->OnClick = [this](QObject* s) { ListLat1Click(s); };
+    ListLong1->OnClick = [this](QObject* s) { ListLong1Click(s); };
+    ListLat2->OnClick = [this](QObject* s) { ListLat2Click(s); };
+    ListLong2->OnClick = [this](QObject* s) { ListLong2Click(s); };
+    Listlatdeg->OnClick = [this](QObject* s) { ListlatdegClick(s); };
+    Listlongdeg->OnClick = [this](QObject* s) { ListlongdegClick(s); };
+    RadioGroup1->OnClick = [this](QObject* s) { RadioGroup1Click(s); };
+
+    Check05->OnClick = [this](QObject* s) { Check05Click(s); };
+    Checksommar->OnClick = [this](QObject* s) { ChecksommarClick(s); };
+    Checkfiske->OnClick = [this](QObject* s) { CheckfiskeClick(s); };
+    CheckStart->OnClick = [this](QObject* s) { CheckStartClick(s); };
+
+    map->OnMouseMove = [this](QObject* s, KeyboardModifiers k, int x, int y) { mapMouseMove(s, k, x, y); };
+    map->OnClick = [this](QObject* s) { mapClick(s); };
+
+    hideknapp->OnClick = [this](QObject* s) { hideknappClick(s); };
+    hideknapp->OnMouseDown = [this](QObject* s, MouseButton b, KeyboardModifiers k, int x, int y) {
+        hideknappMouseDown(s, b, k, x, y);
+    };
+    hideknapp->OnMouseUp = [this](QObject* s, MouseButton b, KeyboardModifiers k, int x, int y) {
+        hideknappMouseUp(s, b, k, x, y);
+    };
+    hideknapp->OnMouseMove = [this](QObject* s, KeyboardModifiers k, int x, int y) { hideknappMouseMove(s, k, x, y); };
+    exitknapp->OnClick = [this](QObject* s) { exitknappClick(s); };
+    exitknapp->OnMouseDown = [this](QObject* s, MouseButton b, KeyboardModifiers k, int x, int y) {
+        exitknappMouseDown(s, b, k, x, y);
+    };
+    exitknapp->OnMouseUp = [this](QObject* s, MouseButton b, KeyboardModifiers k, int x, int y) {
+        exitknappMouseUp(s, b, k, x, y);
+    };
+    exitknapp->OnMouseMove = [this](QObject* s, KeyboardModifiers k, int x, int y) { exitknappMouseMove(s, k, x, y); };
+    saveknapp->OnClick = [this](QObject* s) { saveknappClick(s); };
+    saveknapp->OnMouseDown = [this](QObject* s, MouseButton b, KeyboardModifiers k, int x, int y) {
+        saveknappMouseDown(s, b, k, x, y);
+    };
+    saveknapp->OnMouseUp = [this](QObject* s, MouseButton b, KeyboardModifiers k, int x, int y) {
+        saveknappMouseUp(s, b, k, x, y);
+    };
+    saveknapp->OnMouseMove = [this](QObject* s, KeyboardModifiers k, int x, int y) { saveknappMouseMove(s, k, x, y); };
+    // The change-start-of-week button and the two marks before the moon values share one set.
+    for (TImage* image : {changeknapp, Image30, Image33}) {
+        image->OnClick = [this](QObject* s) { changeknappClick(s); };
+        image->OnMouseDown = [this](QObject* s, MouseButton b, KeyboardModifiers k, int x, int y) {
+            changeknappMouseDown(s, b, k, x, y);
+        };
+        image->OnMouseUp = [this](QObject* s, MouseButton b, KeyboardModifiers k, int x, int y) {
+            changeknappMouseUp(s, b, k, x, y);
+        };
+    }
+    changeknapp->OnMouseMove = [this](QObject* s, KeyboardModifiers k, int x, int y) {
+        changeknappMouseMove(s, k, x, y);
+    };
+
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
+    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(Button3); });
+    connect(ButtonSpara, &QPushButton::clicked, this, [this] { ButtonSparaClick(ButtonSpara); });
+    connect(Buttonweek, &QPushButton::clicked, this, [this] { ButtonweekClick(Buttonweek); });
+
+    Timer1->OnTimer = [this](QObject* s) { Timer1Timer(s); };
+    Timer2->OnTimer = [this](QObject* s) { Timer2Timer(s); };
+    Timer3->OnTimer = [this](QObject* s) { Timer3Timer(s); };
+    Timer4->OnTimer = [this](QObject* s) { Timer4Timer(s); };
+    Timer5->OnTimer = [this](QObject* s) { Timer5Timer(s); };
+
+    connect(Open1, &QAction::triggered, this, [this] { Open1Click(Open1); });
+    connect(Close1, &QAction::triggered, this, [this] { Close1Click(Close1); });
+
+    ZKCalendar->OnChange = [this](QObject* s) { CalendarChange(s); };
+    ZKCalendar->OnClick = [this](QObject* s) { Button1Click(s); };
+}

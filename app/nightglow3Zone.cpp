@@ -1,0 +1,45 @@
+// The time offset of the shown times: zone list, summer time and the extra half hour.
+#include "nightglow3Unit.h"
+
+#include "TCheckBox.h"
+#include "TListBox.h"
+#include "ZKCal.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int UtcRow = 12; // row r of the zone list stands for r - 12 hours
+
+} // namespace
+
+void TForm1::ListBox3Click(QObject*)
+{
+    int row = ListBox3->ItemIndex();
+    if (row < 0) { // only a hand-edited settings file leaves the list without a zone
+        row = UtcRow;
+        ListBox3->SetItemIndex(row);
+    }
+    // The summer hour and the half hour come from their lines, which the check handlers write
+    // before they get here.
+    const int base = Memospara.UsableInteger(TMainSettings::SummerTime) + (row - UtcRow);
+    State.TimeOffset = Memospara.Line(TMainSettings::HalfHour) == "0" ? base : base + 0.5;
+    Memospara.SetLine(TMainSettings::WholeHourOffset, QByteArray::number(static_cast<int>(std::trunc(State.TimeOffset))));
+    Memospara.SetLine(TMainSettings::TimeZoneIndex, QByteArray::number(row));
+    if (ZKCalendar)
+        ZKCalendar->UpdateCalendar(State.TimeOffset);
+    if (State.StartupDone == 1)
+        CalendarChange();
+}
+
+void TForm1::ChecksommarClick(QObject*)
+{
+    Memospara.SetLine(TMainSettings::SummerTime, Checksommar->Checked() ? "1" : "0");
+    ListBox3Click();
+}
+
+void TForm1::Check05Click(QObject*)
+{
+    Memospara.SetLine(TMainSettings::HalfHour, Check05->Checked() ? "0.5" : "0");
+    ListBox3Click();
+}

@@ -1,0 +1,127 @@
+// The real main window on the offscreen platform, in an empty working folder, with its messages
+// recorded instead of shown, and the few ways a user touches it.
+#pragma once
+
+#include "TCheckBox.h"
+#include "TImage.h"
+#include "TLabel.h"
+#include "TListBox.h"
+#include "TMessageBox.h"
+#include "TRadioGroup.h"
+#include "ZKCal.h"
+#include "nightglow3Unit.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+class TMessageRecorder : public TMessageSink {
+public:
+    void ShowMessage(const QString& text) override
+    {
+        Messages.append(text);
+        if (OnMessage)
+            OnMessage(text);
+    }
+    QStringList Messages;
+    // Runs while the message would be on the screen.
+    std::function<void(const QString&)> OnMessage;
+};
+
+class BehaviourTest : public testing::Test {
+protected:
+    // Lines of "mfpref.ini" for the start-up; empty: no file.
+    virtual QByteArray SettingsFile() const { return "59\r\n181\r\n0\r\n12\r\n0\r\n0\r\n0\r\n00\r\n00\r\n0\r\n0\r\n0\r\n"; }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(Folder.isValid());
+        Previous = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(Folder.path()));
+        const QByteArray settings = SettingsFile();
+        if (!settings.isEmpty()) {
+            QFile file(QStringLiteral("mfpref.ini"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(settings);
+        }
+        Form = std::make_unique<TForm1>(&Recorder);
+        Form->show();
+        QApplication::processEvents();
+    }
+
+    void TearDown() override
+    {
+        Form.reset();
+        QDir::setCurrent(Previous);
+    }
+
+    template <typename T>
+    T* Find(const char* name) const
+    {
+        T* child = Form->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(child, nullptr) << name;
+        return child;
+    }
+    TLabel* Label(const char* name) const { return Find<TLabel>(name); }
+    TListBox* List(const char* name) const { return Find<TListBox>(name); }
+    TImage* Image(const char* name) const { return Find<TImage>(name); }
+    TCheckBox* Check(const char* name) const { return Find<TCheckBox>(name); }
+    TZKCalendar* Calendar() const { return Find<TZKCalendar>("ZKCalendar"); }
+    QString Text(const char* name) const { return Label(name)->Caption(); }
+    QByteArray Line(int line) const { return Form->Memospara.Line(line); }
+
+    // The second start-up phase, as the first tick of Timer4 runs it.
+    void FinishStartUp() { Form->Timer4Timer(); }
+
+    static void Mouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton)
+    {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+        QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)),
+                          type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    }
+    static void ClickAt(QWidget* target, QPoint at, Qt::MouseButton button = Qt::LeftButton)
+    {
+        Mouse(target, QEvent::MouseButtonPress, at, button);
+        Mouse(target, QEvent::MouseButtonRelease, at, button);
+    }
+    // The user picks a row with the pointer.
+    static void PickRow(TListBox* list, int row)
+    {
+        list->scrollToItem(list->item(row));
+        ClickAt(list->viewport(), list->visualItemRect(list->item(row)).center());
+    }
+    // The user picks the row that reads text.
+    static void PickRow(TListBox* list, const QString& text)
+    {
+        const auto items = list->findItems(text, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << text.toStdString();
+        PickRow(list, list->row(items.first()));
+    }
+    // The user clicks a day of the shown month in the calendar grid.
+    void ClickDay(int day) const
+    {
+        TZKCalendar* calendar = Calendar();
+        int col = 0, row = 0;
+        TZKCalendar::CellOfDay(day, calendar->MonthOffset(), col, row);
+        ClickAt(calendar, calendar->CellRect(col, row).center());
+    }
+    // The user shows a date with the lists and then clicks its day.
+    void ShowDate(int year, int month, int day)
+    {
+        PickRow(List("ListBox1"), QString::number(year));
+        PickRow(List("ListBox2"), QString::number(month));
+        ClickDay(day);
+    }
+
+    QTemporaryDir Folder;
+    QString Previous;
+    TMessageRecorder Recorder;
+    std::unique_ptr<TForm1> Form;
+};

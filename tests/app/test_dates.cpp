@@ -1,0 +1,205 @@
+// Picking the date in the year and month lists and the calendar, and the date refresh.
+#include "behaviour_fixture.h"
+
+#include "DateUtils.h"
+#include "Lunation.h"
+
+#include <QKeyEvent>
+#include <QLocale>
+#include <QTime>
+
+namespace {
+
+class Dates : public BehaviourTest {
+protected:
+    void SetUp() override
+    {
+        BehaviourTest::SetUp();
+        FinishStartUp();
+    }
+    // The user moves the calendar's selection with an arrow key.
+    void Key(int key) const
+    {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(Calendar(), &press);
+    }
+    // The user picks the place in the degree lists.
+    void PickPlace(const char* latitude, const char* longitude)
+    {
+        PickRow(List("ListLat1"), QString::fromUtf8(latitude));
+        PickRow(List("ListLong1"), QString::fromUtf8(longitude));
+    }
+    int SlotOf(int year, int month, int day) const
+    {
+        return Lunation::SelectPhaseSlot(Lunation::PhaseNumber(year, month, day), Lunation::PhaseNumber(year, month, day + 1));
+    }
+    static QString SelectedText(TListBox* list) { return list->Item(list->ItemIndex()); }
+};
+
+} // namespace
+
+TEST_F(Dates, MonthPickLowersTheDayFirst)
+{
+    struct Case {
+        int year, month, day;
+        int pickedMonth;
+        int shownDay;
+    };
+    const Case cases[] = {
+        {2026, 1, 31, 4, 30}, {2026, 1, 31, 6, 30}, {2026, 3, 29, 2, 28}, {2026, 3, 31, 2, 28},
+        {2024, 3, 29, 2, 28}, {2024, 3, 30, 2, 28}, {2024, 3, 31, 2, 28}, {2026, 5, 31, 11, 30},
+        {2026, 1, 15, 4, 15}, {2026, 4, 30, 5, 30}, {2026, 2, 28, 3, 28},
+    };
+    for (const Case& c : cases) {
+        ShowDate(c.year, c.month, c.day);
+        ASSERT_EQ(Calendar()->Day(), c.day);
+        PickRow(List("ListBox2"), QString::number(c.pickedMonth));
+        const std::string when = std::to_string(c.year) + '-' + std::to_string(c.month) + '-' + std::to_string(c.day)
+                               + " to month " + std::to_string(c.pickedMonth);
+        EXPECT_EQ(Calendar()->Year(), c.year) << when;
+        EXPECT_EQ(Calendar()->Month(), c.pickedMonth) << when;
+        EXPECT_EQ(Calendar()->Day(), c.shownDay) << when;
+        // The phase display followed to the new date.
+        EXPECT_EQ(Form->State.SelectedMonth, c.pickedMonth) << when;
+        EXPECT_EQ(Form->State.SelectedDay, c.shownDay) << when;
+        EXPECT_EQ(Form->State.TargetSlot, SlotOf(c.year, c.pickedMonth, c.shownDay)) << when;
+    }
+    EXPECT_TRUE(Recorder.Messages.isEmpty()) << Recorder.Messages.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(Dates, YearPickFollowsOrKeepsTheDate)
+{
+    struct Case {
+        int year, month, day;
+        int pickedYear;
+        int shownYear;
+    };
+    const Case cases[] = {
+        {2024, 2, 29, 2023, 2024}, // no 29 February in 2023: the calendar stays, without a message
+        {2024, 2, 29, 2028, 2028},
+        {2026, 12, 15, 1600, 1600},
+        {2026, 12, 15, 2999, 2999},
+    };
+    for (const Case& c : cases) {
+        ShowDate(c.year, c.month, c.day);
+        PickRow(List("ListBox1"), QString::number(c.pickedYear));
+        EXPECT_EQ(Calendar()->Year(), c.shownYear) << c.pickedYear;
+        EXPECT_EQ(Calendar()->Month(), c.month) << c.pickedYear;
+        EXPECT_EQ(Calendar()->Day(), c.day) << c.pickedYear;
+        EXPECT_EQ(SelectedText(List("ListBox1")), QString::number(c.pickedYear));
+        EXPECT_EQ(Form->State.SelectedYear, c.shownYear) << c.pickedYear;
+    }
+    EXPECT_TRUE(Recorder.Messages.isEmpty()) << Recorder.Messages.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(Dates, SixTimesInTheLongTimeFormatAndDashesForEqualRiseAndSet)
+{
+    struct Case {
+        const char* what;
+        const char *latitude, *longitude;
+        int year, month, day;
+        bool moonDashes, sunDashes;
+    };
+    const Case cases[] = {
+        {"ordinary day", "59°N", "18°E", 2026, 12, 15, false, false},
+        {"moon neither rises nor sets", "70°N", "00°E", 2026, 1, 17, true, false},
+        {"polar night", "70°N", "00°E", 2026, 1, 6, false, true},
+        {"polar day and a circumpolar moon", "89°S", "00°E", 2026, 1, 2, true, true},
+    };
+    QString format = QLocale().timeFormat(QLocale::LongFormat);
+    format.remove(QLatin1Char('t'));
+    format = format.trimmed();
+    const auto expected = [&](TDateTime t) {
+        int h = 0, m = 0, s = 0, ms = 0;
+        DateUtils::DecodeTime(t, h, m, s, ms);
+        return QLocale().toString(QTime(h, m, s), format);
+    };
+    for (const Case& c : cases) {
+        PickPlace(c.latitude, c.longitude);
+        ShowDate(c.year, c.month, c.day);
+        const TDayAstroData& data = Calendar()->AstroData();
+        const QString dash = QStringLiteral("-");
+        EXPECT_EQ(Text("uppgang"), c.moonDashes ? dash : expected(data.MoonRise)) << c.what;
+        EXPECT_EQ(Text("nedgang"), c.moonDashes ? dash : expected(data.MoonSet)) << c.what;
+        EXPECT_EQ(Text("hogstupp"), c.moonDashes ? dash : expected(data.MoonTransit)) << c.what;
+        EXPECT_EQ(Text("soluppgang"), c.sunDashes ? dash : expected(data.SunRise)) << c.what;
+        EXPECT_EQ(Text("solnedgang"), c.sunDashes ? dash : expected(data.SunSet)) << c.what;
+        EXPECT_EQ(Text("solhogstupp"), expected(data.SunTransit)) << c.what << ": the transit keeps its time";
+        EXPECT_FALSE(Text("solhogstupp").contains(QStringLiteral("UTC"))) << "no time-zone name";
+    }
+}
+
+TEST_F(Dates, ListsDoNotFollowKeyboardNavigationIntoAnotherMonth)
+{
+    ShowDate(2026, 12, 31);
+    const QString phaseDates = Text("newmoon");
+    const QString lastTransit = Text("solhogstupp");
+    Key(Qt::Key_Right);
+    ASSERT_EQ(Calendar()->Year(), 2027);
+    ASSERT_EQ(Calendar()->Month(), 1);
+    ASSERT_EQ(Calendar()->Day(), 1);
+    EXPECT_EQ(SelectedText(List("ListBox2")), QStringLiteral("12"));
+    EXPECT_EQ(SelectedText(List("ListBox1")), QStringLiteral("2026"));
+    // The times follow the calendar; the phase display waits for the lists to agree (the key's
+    // first step, to 1 December, was still in the listed month).
+    EXPECT_NE(Text("solhogstupp"), lastTransit);
+    EXPECT_EQ(Form->State.SelectedMonth, 12);
+    EXPECT_EQ(Form->State.SelectedYear, 2026);
+    EXPECT_EQ(Text("newmoon"), phaseDates);
+
+    Key(Qt::Key_Left);
+    ASSERT_EQ(Calendar()->Month(), 12);
+    ASSERT_EQ(Calendar()->Day(), 31);
+    EXPECT_EQ(Form->State.SelectedDay, 31) << "back in the listed month the display follows again";
+    EXPECT_EQ(Form->State.TargetSlot, SlotOf(2026, 12, 31));
+    EXPECT_EQ(Text("solhogstupp"), lastTransit);
+}
+
+TEST_F(Dates, CalendarClickRunsTheActionForTheClickedDay)
+{
+    ShowDate(2026, 12, 1);
+    ClickDay(15);
+    EXPECT_EQ(Calendar()->Day(), 15);
+    EXPECT_EQ(Form->State.SelectedDay, 15);
+    EXPECT_EQ(Form->State.TargetSlot, 8);
+}
+
+TEST_F(Dates, PeriodicRefreshRecomputesTheSelectedDate)
+{
+    ShowDate(2016, 5, 21);
+    const QString rise = Text("uppgang");
+    Form->ManFasVarde->SetCaption(QString());
+    Form->uppgang->SetCaption(QString());
+    Form->Timer2Timer();
+    EXPECT_FALSE(Text("ManFasVarde").isEmpty());
+    EXPECT_EQ(Text("uppgang"), rise);
+    EXPECT_EQ(Form->State.TargetSlot, 17);
+    EXPECT_EQ(Calendar()->Day(), 21) << "the calendar does not follow the clock";
+}
+
+TEST_F(Dates, FailedStepShowsTheDayErrorAndStops)
+{
+    ShowDate(2026, 12, 15);
+    // Only code can leave the year list without a row; the guard must catch what then fails.
+    Form->ListBox1->SetItemIndex(-1);
+    Form->ListBox1Click();
+    ASSERT_EQ(Recorder.Messages, QStringList{QStringLiteral("Day error, please choose day manually")});
+    EXPECT_EQ(Calendar()->Year(), 2026);
+    EXPECT_EQ(Calendar()->Day(), 15);
+}
+
+class DatesBeforeStartUpDone : public BehaviourTest {};
+
+TEST_F(DatesBeforeStartUpDone, FishBoxWritesItsLineOnlyUntilTheStartIsDone)
+{
+    ASSERT_EQ(Form->State.StartupDone, 0);
+    Check("Checkfiske")->click();
+    EXPECT_EQ(Line(TMainSettings::ShowFishDays), QByteArray("1"));
+    for (int day = 1; day <= 31; ++day)
+        EXPECT_FALSE(Calendar()->Marked(day)) << "no refresh before the start is done, day " << day;
+    FinishStartUp();
+    int marked = 0;
+    for (int day = 1; day <= 31; ++day)
+        marked += Calendar()->Marked(day) ? 1 : 0;
+    EXPECT_GT(marked, 0) << "the second start-up phase's refresh marks the days";
+}

@@ -1,0 +1,234 @@
+// The window's own phase measure: day numbers, lunation values, slots and good fish days.
+#include "Lunation.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <stdexcept>
+
+using namespace Lunation;
+
+namespace {
+
+// True when x needs no more than 40 significant bits.
+bool FitsIn40Bits(long double x)
+{
+    int exponent = 0;
+    const long double scaled = std::ldexp(std::frexp(x, &exponent), 40);
+    return scaled == std::trunc(scaled);
+}
+
+} // namespace
+
+TEST(RoundToReal48, RoundsTo40SignificantBitsTiesAwayFromZero)
+{
+    const long double ulp = std::ldexp(1.0L, -39); // one unit in the last kept place of 1.x
+    struct Case {
+        const char* name;
+        long double in;
+        long double out;
+    };
+    const Case cases[] = {
+        {"zero", 0.0L, 0.0L},
+        {"one", 1.0L, 1.0L},
+        {"last kept bit", 1.0L + ulp, 1.0L + ulp},
+        {"below half a unit", 1.0L + ulp / 4, 1.0L},
+        {"half a unit rounds up", 1.0L + ulp / 2, 1.0L + ulp},
+        {"half a unit negative rounds down", -(1.0L + ulp / 2), -(1.0L + ulp)},
+        {"three quarters of a unit", 1.0L + 3 * ulp / 4, 1.0L + ulp},
+        {"half above an odd unit", 1.0L + ulp + ulp / 2, 1.0L + 2 * ulp},
+        {"large value", std::ldexp(1.0L + ulp / 2, 60), std::ldexp(1.0L + ulp, 60)},
+        {"small value", std::ldexp(1.0L + ulp / 4, -60), std::ldexp(1.0L, -60)},
+        {"carry into the exponent", 2.0L - ulp / 2, 2.0L},
+    };
+    for (const Case& c : cases) {
+        const long double got = RoundToReal48(c.in);
+        EXPECT_EQ(got, c.out) << c.name;
+        EXPECT_TRUE(FitsIn40Bits(got)) << c.name;
+    }
+}
+
+TEST(RoundToReal48, IsIdempotentAndCloseOverManyValues)
+{
+    for (int i = 1; i < 5000; ++i) {
+        const long double x = (i * 0.0338632021450306767L + 4.867L) * 1.000001L;
+        const long double r = RoundToReal48(x);
+        EXPECT_TRUE(FitsIn40Bits(r)) << i;
+        EXPECT_EQ(RoundToReal48(r), r) << i;
+        EXPECT_LE(std::fabs(r - x), std::ldexp(std::fabs(x), -40)) << i;
+    }
+}
+
+TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour)
+{
+    struct Case {
+        long double in;
+        long long out;
+    };
+    const Case cases[] = {
+        {0.5L, 0},         {1.5L, 2},          {2.5L, 2},        {-0.5L, 0},       {-1.5L, -2},
+        {0.49999L, 0},     {0.50001L, 1},      {99.5L, 100},     {384400.5L, 384400}, {384401.5L, 384402},
+        {83.5L, 84},       {50 * 1.67L, 84},   {3 * 1.67L, 5},   {-3.2L, -3},      {7.0L, 7},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RoundHalfEven(c.in), c.out) << static_cast<double>(c.in);
+}
+
+TEST(JulianDayNumber, KnownDates)
+{
+    struct Case {
+        TDatePart y, m, d;
+        std::int32_t jdn;
+    };
+    const Case cases[] = {
+        {2000, 1, 1, 2451545},  {1600, 1, 1, 2305448}, {1582, 10, 15, 2299161},
+        {1858, 11, 17, 2400001}, {2024, 3, 1, 2460371}, {2999, 12, 31, 2816787},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(JulianDayNumber(c.y, c.m, c.d), c.jdn) << c.y << '-' << c.m << '-' << c.d;
+}
+
+TEST(JulianDayNumber, DayPastTheMonthsEndCarriesIntoTheNextMonth)
+{
+    struct Case {
+        TDatePart y, m, d;   // one past the end
+        TDatePart ny, nm;    // the next month, day 1
+    };
+    const Case cases[] = {
+        {2024, 2, 30, 2024, 3}, {2023, 2, 29, 2023, 3}, {2026, 1, 32, 2026, 2},
+        {2026, 4, 31, 2026, 5}, {2026, 12, 32, 2027, 1}, {1900, 2, 29, 1900, 3},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(JulianDayNumber(c.y, c.m, c.d), JulianDayNumber(c.ny, c.nm, 1))
+            << c.y << '-' << c.m << '-' << c.d;
+}
+
+TEST(JulianDayNumber, AgreesWithQDateOnEveryDayOfTheListedYears)
+{
+    for (QDate d(1600, 1, 1); d <= QDate(2999, 12, 31); d = d.addDays(1))
+        ASSERT_EQ(JulianDayNumber(d.year(), d.month(), d.day()), d.toJulianDay()) << d.toString(Qt::ISODate).toStdString();
+}
+
+TEST(PhaseNumber, KnownDays)
+{
+    struct Case {
+        TDatePart y, m, d;
+        std::int32_t phase;
+    };
+    const Case cases[] = {
+        {2000, 1, 6, 39},     {2000, 1, 21, 9880},  {2000, 1, 1, 3426},  {2026, 12, 15, 4239},
+        {2026, 12, 16, 4916}, {2024, 2, 29, 6571},  {2024, 3, 1, 5893},  {2024, 2, 30, 5893},
+        {2016, 5, 21, 10000}, {2016, 5, 22, 9323},  {2016, 5, 20, 9322}, {1991, 12, 6, 0},
+        {1991, 12, 7, 677},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PhaseNumber(c.y, c.m, c.d), c.phase) << c.y << '-' << c.m << '-' << c.d;
+}
+
+TEST(PhaseNumber, StaysInRangeAndMovesAboutALunationStepADay)
+{
+    int previous = -1;
+    for (QDate d(1600, 1, 1); d <= QDate(2999, 12, 31); d = d.addDays(1)) {
+        const int p = PhaseNumber(d.year(), d.month(), d.day());
+        ASSERT_GE(p, 0) << d.toString(Qt::ISODate).toStdString();
+        ASSERT_LE(p, 10000) << d.toString(Qt::ISODate).toStdString();
+        if (previous >= 0) { // the value moves 2/29.53 of its range per day, less near a turn
+            ASSERT_LE(std::abs(p - previous), 678) << d.toString(Qt::ISODate).toStdString();
+        }
+        previous = p;
+    }
+}
+
+TEST(SelectPhaseSlot, BandsAndEdges)
+{
+    struct Case {
+        std::int32_t today, tomorrow;
+        int slot;
+    };
+    const Case cases[] = {
+        // waxing
+        {0, 677, 1},        {349, 1000, 1},     {350, 1000, 2},     {499, 1000, 2},
+        {500, 1000, 3},     {791, 1400, 3},     {792, 1400, 4},     {3960, 4600, 8},
+        {4239, 4916, 8},    {4752, 5400, 9},    {7919, 8500, 12},   {7920, 8500, 14},
+        {8579, 9200, 14},   {8580, 9200, 15},   {9294, 9900, 15},   {9295, 9900, 16},
+        {9322, 10000, 16},  {10000, 10001, 16},
+        // not waxing
+        {10000, 9323, 17},  {9295, 9000, 17},   {9294, 9000, 19},   {8712, 8000, 19},
+        {8711, 8000, 21},   {7920, 7300, 21},   {7919, 7300, 22},   {4752, 4100, 25},
+        {4751, 4100, 26},   {792, 100, 30},     {791, 100, 31},     {350, 0, 31},
+        {349, 0, 1},        {0, 0, 1},
+        // equal numbers count as not waxing
+        {5000, 5000, 25},   {9500, 9500, 17},   {400, 400, 31},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SelectPhaseSlot(c.today, c.tomorrow), c.slot) << c.today << " -> " << c.tomorrow;
+}
+
+TEST(SelectPhaseSlot, NeverChoosesThePassingSlots)
+{
+    std::set<int> chosen;
+    for (int today = 0; today <= 10000; ++today) {
+        chosen.insert(SelectPhaseSlot(today, today + 1));
+        chosen.insert(SelectPhaseSlot(today, today - 1));
+    }
+    EXPECT_EQ(chosen.count(13), 0u);
+    EXPECT_EQ(chosen.count(18), 0u);
+    EXPECT_EQ(chosen.count(20), 0u);
+    EXPECT_EQ(chosen.size(), 28u); // every other slot is reachable
+}
+
+TEST(IsGoodFishDay, BandsAndEdges)
+{
+    struct Case {
+        std::int32_t today, tomorrow;
+        bool good;
+    };
+    const Case cases[] = {
+        {0, 677, true},      {1734, 2400, true},  {1734, 1000, false}, {1735, 1000, true},
+        {1734, 1734, false}, {1000, 1000, false}, {3494, 2800, true},  {3495, 4100, false},
+        {4239, 4916, false}, {8413, 9000, false}, {8414, 9000, true},  {8414, 7700, true},
+        {10000, 9323, true}, {0, 0, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsGoodFishDay(c.today, c.tomorrow), c.good) << c.today << " -> " << c.tomorrow;
+}
+
+TEST(PhaseSlots, PicturesAndIconsAgreeAndCoverAll28)
+{
+    std::multiset<int> pictures;
+    for (int slot = FirstSlot; slot <= LastSlot; ++slot) {
+        const TPhaseSlot& s = PhaseSlot(slot);
+        EXPECT_EQ(s.Picture, s.Icon) << "slot " << slot;
+        EXPECT_GE(s.Picture, 1) << "slot " << slot;
+        EXPECT_LE(s.Picture, 28) << "slot " << slot;
+        pictures.insert(s.Picture);
+    }
+    for (int picture = 1; picture <= 28; ++picture) {
+        const bool shared = picture == 12 || picture == 13 || picture == 14;
+        EXPECT_EQ(pictures.count(picture), shared ? 2u : 1u) << "Image" << picture;
+    }
+}
+
+TEST(PhaseSlots, NamedSlots)
+{
+    struct Case {
+        int slot, picture;
+    };
+    const Case cases[] = {{1, 24}, {2, 25}, {3, 1}, {8, 6}, {9, 7}, {16, 13}, {17, 13},
+                          {24, 19}, {25, 27}, {26, 20}, {30, 26}, {31, 28}};
+    for (const Case& c : cases)
+        EXPECT_EQ(PhaseSlot(c.slot).Picture, c.picture) << "slot " << c.slot;
+    EXPECT_THROW(PhaseSlot(0), std::out_of_range);
+    EXPECT_THROW(PhaseSlot(32), std::out_of_range);
+}
+
+TEST(Lunation, December15th2026IsWaxingSlot8AndNoFishDay)
+{
+    const int today = PhaseNumber(2026, 12, 15);
+    const int tomorrow = PhaseNumber(2026, 12, 16);
+    EXPECT_EQ(SelectPhaseSlot(today, tomorrow), 8);
+    EXPECT_EQ(PhaseSlot(8).Picture, 6);
+    EXPECT_FALSE(IsGoodFishDay(today, tomorrow));
+}

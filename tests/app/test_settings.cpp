@@ -1,0 +1,338 @@
+// The settings store: built-in lines, reading every line end, validation, saving safely.
+#include "Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+class SettingsFile : public testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path() const { return dir.filePath(QStringLiteral("mfpref.ini")); }
+
+    void write(const QByteArray& bytes) const
+    {
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    QByteArray read() const
+    {
+        QFile f(path());
+        if (!f.open(QIODevice::ReadOnly))
+            return "<unreadable>";
+        return f.readAll();
+    }
+    QStringList folder() const { return QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries); }
+};
+
+QList<QByteArray> BuiltInLines()
+{
+    return {"59", "-18", "1", "12", "0", "0", "0", "00", "00", "0", "0", "0"};
+}
+
+} // namespace
+
+TEST(MainSettings, BuiltInLines)
+{
+    const TMainSettings s;
+    EXPECT_EQ(s.Lines(), BuiltInLines());
+    struct Case {
+        TMainSettings::TLine line;
+        const char* text;
+    };
+    const Case cases[] = {
+        {TMainSettings::LatDegreeIndex, "59"},   {TMainSettings::LongDegreeIndex, "-18"},
+        {TMainSettings::WholeHourOffset, "1"},   {TMainSettings::TimeZoneIndex, "12"},
+        {TMainSettings::SummerTime, "0"},        {TMainSettings::ShowFishDays, "0"},
+        {TMainSettings::HalfHour, "0"},          {TMainSettings::LatFractionIndex, "00"},
+        {TMainSettings::LongFractionIndex, "00"}, {TMainSettings::WeekStart, "0"},
+        {TMainSettings::StartProgramMinimized, "0"}, {TMainSettings::CoordinateFormat, "0"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(s.Line(c.line), QByteArray(c.text)) << "line " << int(c.line);
+        EXPECT_EQ(TMainSettings::BuiltIn(c.line), QByteArray(c.text)) << "line " << int(c.line);
+    }
+    EXPECT_EQ(s.Line(0), QByteArray());
+    EXPECT_EQ(s.Line(13), QByteArray());
+}
+
+TEST(MainSettings, SplitsEveryLineEnd)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QList<QByteArray> lines;
+    };
+    const Case cases[] = {
+        {"CR LF", "1\r\n2\r\n3\r\n", {"1", "2", "3"}},
+        {"LF", "1\n2\n3\n", {"1", "2", "3"}},
+        {"CR", "1\r2\r3\r", {"1", "2", "3"}},
+        {"mixed", "1\r\n2\n3\r4", {"1", "2", "3", "4"}},
+        {"no last line end", "1\r\n2", {"1", "2"}},
+        {"empty lines kept", "1\r\n\r\n\n\r3\r\n", {"1", "", "", "", "3"}},
+        {"LF CR is two ends", "1\n\r2", {"1", "", "2"}},
+        {"empty file", "", {}},
+        {"only a line end", "\r\n", {""}},
+        {"bytes kept as they are", QByteArray("59\xb0N\r\n\x80\x00\xff\r\n", 11), {"59\xb0N", QByteArray("\x80\x00\xff", 3)}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TMainSettings::SplitLines(c.bytes), c.lines) << c.name;
+}
+
+TEST(MainSettings, ParsesDecimalIntegersOnly)
+{
+    struct Case {
+        const char* text;
+        std::optional<int> value;
+    };
+    const Case cases[] = {
+        {"59", 59},       {"-18", -18},    {"00", 0},          {"0", 0},
+        {"-0", 0},        {"", std::nullopt}, {"-", std::nullopt}, {"1.5", std::nullopt},
+        {"0.5", std::nullopt}, {" 1", std::nullopt}, {"1 ", std::nullopt}, {"+1", std::nullopt},
+        {"1e3", std::nullopt}, {"0x10", std::nullopt}, {"2147483647", 2147483647},
+        {"2147483648", std::nullopt}, {"-2147483648", -2147483647 - 1}, {"-2147483649", std::nullopt},
+        {"99999999999999999999999", std::nullopt}, {"5\xb0", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TMainSettings::ParseInteger(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(MainSettings, UsableRowsAndIntegers)
+{
+    struct Case {
+        const char* name;
+        int line;
+        QByteArray text;
+        int rows, fallback;
+        int row;
+    };
+    const Case cases[] = {
+        {"a row of the list", 1, "0", 180, 89, 0},
+        {"the last row", 1, "179", 180, 89, 179},
+        {"past the list: built-in", 1, "180", 180, 89, 59},
+        {"negative: built-in", 1, "-1", 180, 89, 59},
+        {"not a number: built-in", 4, "x", 25, 12, 12},
+        {"empty: built-in", 8, "", 100, 0, 0},
+        {"hundredths past the list", 9, "100", 100, 0, 0},
+        {"built-in -18 is no row: 00 E", 2, "-18", 362, 181, 181},
+        {"unusable longitude: 00 E", 2, "abc", 362, 181, 181},
+        {"usable longitude", 2, "361", 362, 181, 361},
+    };
+    for (const Case& c : cases) {
+        TMainSettings s;
+        s.SetLine(c.line, c.text);
+        EXPECT_EQ(s.UsableRow(c.line, c.rows, c.fallback), c.row) << c.name;
+    }
+
+    struct IntCase {
+        int line;
+        QByteArray text;
+        int value;
+    };
+    const IntCase ints[] = {{3, "-7", -7}, {3, "x", 1}, {3, "", 1}, {5, "1", 1}, {5, "yes", 0}, {5, "0.5", 0}};
+    for (const IntCase& c : ints) {
+        TMainSettings s;
+        s.SetLine(c.line, c.text);
+        EXPECT_EQ(s.UsableInteger(c.line), c.value) << "line " << c.line << " \"" << c.text.constData() << '"';
+    }
+}
+
+TEST_F(SettingsFile, LoadReplacesTheLinesAndKeepsExtraOnes)
+{
+    write("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\nextra one\n\xb0 extra two\n");
+    TMainSettings s;
+    ASSERT_TRUE(s.Load(path()));
+    ASSERT_EQ(s.Lines().size(), 14);
+    for (int line = 1; line <= 12; ++line)
+        EXPECT_EQ(s.Line(line), QByteArray::number(line));
+    EXPECT_EQ(s.Line(13), QByteArray("extra one"));
+    EXPECT_EQ(s.Line(14), QByteArray("\xb0 extra two"));
+}
+
+TEST_F(SettingsFile, ShortFileKeepsTheBuiltInTextOfMissingLines)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int given;
+    };
+    const Case cases[] = {{"empty", "", 0}, {"three lines", "170\r\n5\r\n-3\r\n", 3}, {"eleven", "1\n1\n1\n1\n1\n1\n1\n1\n1\n1\n1", 11}};
+    for (const Case& c : cases) {
+        write(c.bytes);
+        TMainSettings s;
+        ASSERT_TRUE(s.Load(path())) << c.name;
+        ASSERT_EQ(s.Lines().size(), 12) << c.name;
+        const QList<QByteArray> given = TMainSettings::SplitLines(c.bytes);
+        for (int line = 1; line <= 12; ++line)
+            EXPECT_EQ(s.Line(line), line <= c.given ? given.at(line - 1) : TMainSettings::BuiltIn(line))
+                << c.name << ", line " << line;
+    }
+}
+
+TEST_F(SettingsFile, FailedLoadKeepsTheLines)
+{
+    TMainSettings s;
+    s.SetLine(TMainSettings::TimeZoneIndex, "20");
+    const QList<QByteArray> before = s.Lines();
+    EXPECT_FALSE(s.Load(path())) << "no file";
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("mfpref.ini")));
+    EXPECT_FALSE(s.Load(path())) << "a folder in the file's place";
+    EXPECT_EQ(s.Lines(), before);
+}
+
+TEST_F(SettingsFile, RoundTripIsByteExact)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    QByteArray longLine(100000, 'x');
+    QByteArray binary;
+    for (int i = 0; i < 256; ++i)
+        if (i != '\r' && i != '\n')
+            binary += char(i);
+    const Case cases[] = {
+        {"twelve lines", "0\r\n181\r\n-5\r\n7\r\n1\r\n1\r\n0.5\r\n33\r\n7\r\n1\r\n0\r\n1\r\n"},
+        {"Windows-1252 and extra lines", "59\xb0N\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n\xe5\xe4\xf6\r\n\r\n"},
+        {"every byte but line ends", binary + "\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n"},
+        {"a line of 100000 characters", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n" + longLine + "\r\n"},
+    };
+    for (const Case& c : cases) {
+        write(c.bytes);
+        TMainSettings s;
+        ASSERT_TRUE(s.Load(path())) << c.name;
+        ASSERT_TRUE(QFile::remove(path()));
+        ASSERT_TRUE(s.Save(path())) << c.name;
+        EXPECT_EQ(read(), c.bytes) << c.name;
+    }
+}
+
+TEST_F(SettingsFile, SaveWritesEveryLineWithCrLf)
+{
+    struct Case {
+        const char* name;
+        QByteArray in, out;
+    };
+    const Case cases[] = {
+        {"LF lines", "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n"},
+        {"CR lines, no last end", "1\r2\r3\r4\r5\r6\r7\r8\r9\r10\r11\r12", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n"},
+        {"short file", "7\n", "7\r\n-18\r\n1\r\n12\r\n0\r\n0\r\n0\r\n00\r\n00\r\n0\r\n0\r\n0\r\n"},
+    };
+    for (const Case& c : cases) {
+        write(c.in);
+        TMainSettings s;
+        ASSERT_TRUE(s.Load(path())) << c.name;
+        ASSERT_TRUE(s.Save(path())) << c.name;
+        EXPECT_EQ(read(), c.out) << c.name;
+    }
+}
+
+TEST_F(SettingsFile, SaveWritesChangedLinesAndReplacesTheOldFile)
+{
+    write("old\r\n");
+    TMainSettings s;
+    s.SetLine(TMainSettings::WeekStart, "1");
+    s.SetLine(TMainSettings::LongDegreeIndex, "181");
+    ASSERT_TRUE(s.Save(path()));
+    EXPECT_EQ(read(), QByteArray("59\r\n181\r\n1\r\n12\r\n0\r\n0\r\n0\r\n00\r\n00\r\n1\r\n0\r\n0\r\n"));
+    EXPECT_EQ(folder(), QStringList{QStringLiteral("mfpref.ini")}) << "no temporary file is left behind";
+}
+
+TEST_F(SettingsFile, DefaultNameIsInTheWorkingDirectory)
+{
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    TMainSettings saved;
+    saved.SetLine(TMainSettings::CoordinateFormat, "1");
+    const bool ok = saved.Save();
+    TMainSettings loaded;
+    const bool loadedOk = loaded.Load();
+    QDir::setCurrent(previous);
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(loadedOk);
+    EXPECT_EQ(loaded.Lines(), saved.Lines());
+    EXPECT_TRUE(QFile::exists(path()));
+}
+
+TEST_F(SettingsFile, FailedSaveWithAFolderInTheFilesPlaceKeepsIt)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("mfpref.ini/inside")));
+    TMainSettings s;
+    EXPECT_FALSE(s.Save(path()));
+    EXPECT_TRUE(QFileInfo(path()).isDir());
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("mfpref.ini/inside"))).isDir());
+    EXPECT_EQ(folder(), QStringList{QStringLiteral("mfpref.ini")}) << "no temporary file is left behind";
+}
+
+TEST_F(SettingsFile, FailedWriteKeepsTheOldFile)
+{
+    // Root ignores permissions but not the file-size limit: a write past it stops short.
+    struct Case {
+        const char* name;
+        rlim_t limit;
+        int longLine; // length of a twelfth line that makes the file large; 0 keeps it small
+    };
+    const Case cases[] = {
+        {"stops after a few bytes of a small file", 8, 0},
+        {"stops inside a long line", 4096, 64 * 1024},
+    };
+    const QByteArray old = "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n";
+    for (const Case& c : cases) {
+        write(old);
+        TMainSettings s;
+        if (c.longLine > 0)
+            s.SetLine(12, QByteArray(c.longLine, 'x'));
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = c.limit;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool ok = s.Save(path());
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+        EXPECT_FALSE(ok) << c.name;
+        EXPECT_EQ(read(), old) << c.name;
+        EXPECT_EQ(folder(), QStringList{QStringLiteral("mfpref.ini")}) << c.name << ": no temporary file is left behind";
+    }
+}
+
+TEST_F(SettingsFile, AnyFileLoadsWithoutHarm)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    QByteArray megabyte;
+    megabyte.reserve(1 << 20);
+    for (int i = 0; megabyte.size() < (1 << 20); ++i)
+        megabyte += char((i * 7919) & 0xff);
+    const Case cases[] = {
+        {"a megabyte of binary", megabyte},
+        {"one line of 100000 characters", QByteArray(100000, '9')},
+        {"only line ends", QByteArray(5000, '\n')},
+        {"NUL bytes", QByteArray(300, '\0')},
+    };
+    for (const Case& c : cases) {
+        write(c.bytes);
+        TMainSettings s;
+        ASSERT_TRUE(s.Load(path())) << c.name;
+        EXPECT_GE(s.Lines().size(), 12) << c.name;
+        EXPECT_EQ(s.Lines(), [&] {
+            QList<QByteArray> l = TMainSettings::SplitLines(c.bytes);
+            while (l.size() < 12)
+                l.append(TMainSettings::BuiltIn(l.size() + 1));
+            return l;
+        }()) << c.name;
+        const int row = s.UsableRow(TMainSettings::LongDegreeIndex, 362, 181);
+        EXPECT_GE(row, 0) << c.name;
+        EXPECT_LT(row, 362) << c.name;
+    }
+}

@@ -1,0 +1,493 @@
+// The toolkit layer's promises to the window: timers, lists, check boxes, pictures, labels, the
+// radio group, the message box and the notification-area icon.
+#include "TCheckBox.h"
+#include "TImage.h"
+#include "TLabel.h"
+#include "TListBox.h"
+#include "TMessageBox.h"
+#include "TRadioGroup.h"
+#include "TTimer.h"
+#include "TTrayIcon.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSystemTrayIcon>
+#include <QThread>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+void SendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)),
+                      type == QEvent::MouseMove ? Qt::NoButton : button, held, modifiers);
+    QApplication::sendEvent(target, &event);
+}
+
+void Click(QWidget* target, QPoint at, Qt::MouseButton button = Qt::LeftButton,
+           Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    SendMouse(target, QEvent::MouseButtonPress, at, button, modifiers);
+    SendMouse(target, QEvent::MouseButtonRelease, at, button, modifiers);
+}
+
+QStringList Rows(int count)
+{
+    QStringList rows;
+    for (int i = 0; i < count; ++i)
+        rows << QString::number(i);
+    return rows;
+}
+
+} // namespace
+
+// --- Timer -----------------------------------------------------------------------------------------
+
+TEST(Timer, StartsDisabledWithOneSecond)
+{
+    TTimer timer;
+    EXPECT_FALSE(timer.Enabled());
+    EXPECT_FALSE(timer.Running());
+    EXPECT_EQ(timer.Interval(), 1000);
+}
+
+TEST(Timer, EnablingARunningTimerKeepsItsPeriod)
+{
+    TTimer timer;
+    timer.SetInterval(400);
+    timer.SetEnabled(true);
+    QThread::msleep(120);
+    const int before = timer.RemainingTime();
+    ASSERT_GT(before, 0);
+    ASSERT_LT(before, 390) << "time has passed since the start";
+    timer.SetEnabled(true);
+    EXPECT_LE(timer.RemainingTime(), before) << "a second enable must not restart the period";
+}
+
+TEST(Timer, ChangedIntervalRestartsWithTheNewPeriod)
+{
+    TTimer timer;
+    timer.SetInterval(400);
+    timer.SetEnabled(true);
+    QThread::msleep(120);
+    timer.SetInterval(3000);
+    EXPECT_EQ(timer.Interval(), 3000);
+    EXPECT_GT(timer.RemainingTime(), 2500);
+    timer.SetEnabled(false);
+    EXPECT_FALSE(timer.Running());
+    EXPECT_EQ(timer.RemainingTime(), -1);
+}
+
+TEST(Timer, TicksOnlyWhileEnabled)
+{
+    TTimer timer;
+    int ticks = 0;
+    QObject* sender = nullptr;
+    timer.OnTimer = [&](QObject* s) {
+        ++ticks;
+        sender = s;
+    };
+    timer.SetInterval(10);
+    QThread::msleep(30);
+    QApplication::processEvents();
+    EXPECT_EQ(ticks, 0);
+    timer.SetEnabled(true);
+    for (int i = 0; i < 100 && ticks == 0; ++i) {
+        QThread::msleep(5);
+        QApplication::processEvents();
+    }
+    EXPECT_GE(ticks, 1);
+    EXPECT_EQ(sender, &timer);
+    timer.SetEnabled(false);
+    const int stopped = ticks;
+    QThread::msleep(30);
+    QApplication::processEvents();
+    EXPECT_EQ(ticks, stopped);
+}
+
+// --- List ------------------------------------------------------------------------------------------
+
+class List : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Window.resize(200, 200);
+        Box = new TListBox(&Window);
+        Box->setGeometry(0, 0, 80, 60);
+        Box->SetItems(Rows(20));
+        Box->OnClick = [this](QObject* sender) {
+            ++Clicks;
+            EXPECT_EQ(sender, Box);
+        };
+        Window.show();
+        QApplication::processEvents();
+    }
+    void PickRow(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        Box->scrollToItem(Box->item(row));
+        Click(Box->viewport(), Box->visualItemRect(Box->item(row)).center(), Qt::LeftButton, modifiers);
+    }
+    QWidget Window;
+    TListBox* Box = nullptr;
+    int Clicks = 0;
+};
+
+TEST_F(List, SelectionFromCodeRunsNoHandler)
+{
+    const int indexes[] = {0, 7, 19, -1, 20, 500, 3};
+    const int expected[] = {0, 7, 19, -1, -1, -1, 3};
+    for (std::size_t i = 0; i < std::size(indexes); ++i) {
+        Box->SetItemIndex(indexes[i]);
+        EXPECT_EQ(Box->ItemIndex(), expected[i]) << "index " << indexes[i];
+    }
+    EXPECT_EQ(Clicks, 0);
+}
+
+TEST_F(List, SelectedRowIsScrolledIntoView)
+{
+    Box->SetItemIndex(15);
+    EXPECT_TRUE(Box->viewport()->rect().intersects(Box->visualItemRect(Box->item(15))));
+}
+
+TEST_F(List, RowSelectedWhileHiddenIsInViewWhenShown)
+{
+    Window.hide();
+    Box->SetItemIndex(17);
+    Window.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(Box->viewport()->rect().intersects(Box->visualItemRect(Box->item(17))));
+    EXPECT_EQ(Clicks, 0);
+}
+
+TEST_F(List, UserPickRunsTheHandlerOnce)
+{
+    PickRow(4);
+    EXPECT_EQ(Box->ItemIndex(), 4);
+    EXPECT_EQ(Clicks, 1);
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(Box, &down);
+    EXPECT_EQ(Box->ItemIndex(), 5);
+    EXPECT_EQ(Clicks, 2);
+}
+
+TEST_F(List, ControlClickKeepsTheSelection)
+{
+    PickRow(2);
+    PickRow(2, Qt::ControlModifier);
+    EXPECT_EQ(Box->ItemIndex(), 2);
+}
+
+TEST_F(List, FocusLeavesAListWithoutSelectionWithoutOne)
+{
+    Box->SetItemIndex(-1);
+    QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(Box, &focus);
+    EXPECT_EQ(Box->ItemIndex(), -1);
+    EXPECT_FALSE(Box->currentIndex().isValid());
+    EXPECT_EQ(Clicks, 0);
+}
+
+TEST_F(List, RowsHaveTheirFixedHeight)
+{
+    for (int height : {13, 16}) {
+        Box->SetItemHeight(height);
+        QApplication::processEvents();
+        EXPECT_EQ(Box->visualItemRect(Box->item(0)).height(), height);
+        EXPECT_EQ(Box->visualItemRect(Box->item(1)).top() - Box->visualItemRect(Box->item(0)).top(), height);
+    }
+}
+
+// --- Check box -------------------------------------------------------------------------------------
+
+TEST(CheckBox, HandlerRunsOnEveryChangeAndOnlyThen)
+{
+    TCheckBox box;
+    box.setText(QStringLiteral("Summer Time"));
+    box.resize(86, 14);
+    int clicks = 0;
+    box.OnClick = [&](QObject*) { ++clicks; };
+    struct Step {
+        bool fromUser;
+        bool set; // for a step from code
+        bool checked;
+        int clicks;
+    };
+    const Step steps[] = {
+        {false, false, false, 0}, // unchanged
+        {false, true, true, 1},
+        {false, true, true, 1}, // unchanged
+        {true, false, false, 2}, // the user unticks
+        {true, false, true, 3},  // and ticks again
+        {false, false, false, 4},
+    };
+    for (const Step& step : steps) {
+        if (step.fromUser)
+            Click(&box, QPoint(40, 7));
+        else
+            box.SetChecked(step.set);
+        EXPECT_EQ(box.Checked(), step.checked);
+        EXPECT_EQ(clicks, step.clicks);
+    }
+}
+
+TEST(CheckBox, CaptionIsCondensedOnlyWhereItWouldNotFit)
+{
+    TCheckBox box;
+    box.setText(QStringLiteral("Start Program Minimized"));
+    const int natural = QFontMetrics(box.font()).horizontalAdvance(box.text());
+    box.resize(TCheckBox::BoxSize + TCheckBox::Gap + natural + 5, 14);
+    EXPECT_EQ(box.CaptionFont().stretch(), box.font().stretch());
+    box.resize(TCheckBox::BoxSize + TCheckBox::Gap + natural * 9 / 10, 14);
+    EXPECT_LE(QFontMetrics(box.CaptionFont()).horizontalAdvance(box.text()),
+              box.width() - TCheckBox::BoxSize - TCheckBox::Gap);
+}
+
+// --- Picture ---------------------------------------------------------------------------------------
+
+class Picture : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Parent.resize(100, 100);
+        Lower = new TImage(&Parent);
+        Lower->setGeometry(0, 0, 50, 50);
+        Upper = new TImage(&Parent);
+        Upper->setGeometry(10, 10, 20, 20);
+        Upper->OnMouseDown = [this](QObject*, Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y) {
+            Log << QStringLiteral("down %1 %2,%3").arg(b == Qt::LeftButton ? "left" : "other").arg(x).arg(y);
+        };
+        Upper->OnClick = [this](QObject*) { Log << QStringLiteral("click"); };
+        Upper->OnMouseUp = [this](QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
+            Log << QStringLiteral("up %1,%2").arg(x).arg(y);
+        };
+        Upper->OnMouseMove = [this](QObject*, Qt::KeyboardModifiers, int x, int y) {
+            Log << QStringLiteral("move %1,%2").arg(x).arg(y);
+        };
+    }
+    QWidget Parent;
+    TImage* Lower = nullptr;
+    TImage* Upper = nullptr;
+    QStringList Log;
+};
+
+TEST_F(Picture, EventOrderOfAClick)
+{
+    struct Case {
+        const char* what;
+        Qt::MouseButton button;
+        QPoint release;
+        QStringList log;
+    };
+    const Case cases[] = {
+        {"left inside", Qt::LeftButton, QPoint(6, 7), {"down left 5,5", "click", "up 6,7"}},
+        {"left released outside", Qt::LeftButton, QPoint(25, 7), {"down left 5,5", "up 25,7"}},
+        {"right", Qt::RightButton, QPoint(5, 5), {"down other 5,5", "up 5,5"}},
+    };
+    for (const Case& c : cases) {
+        Log.clear();
+        SendMouse(Upper, QEvent::MouseButtonPress, QPoint(5, 5), c.button);
+        SendMouse(Upper, QEvent::MouseButtonRelease, c.release, c.button);
+        EXPECT_EQ(Log, c.log) << c.what;
+    }
+}
+
+TEST_F(Picture, MovementWithoutAButtonIsReported)
+{
+    SendMouse(Upper, QEvent::MouseMove, QPoint(3, 4), Qt::NoButton);
+    EXPECT_EQ(Log, QStringList{QStringLiteral("move 3,4")});
+    EXPECT_TRUE(Upper->hasMouseTracking());
+}
+
+TEST_F(Picture, WithoutAPictureItDrawsNothingYetLiesAbove)
+{
+    QPalette p = Parent.palette();
+    p.setColor(QPalette::Window, Qt::red);
+    Parent.setPalette(p);
+    Parent.setAutoFillBackground(true);
+    QPixmap blue(50, 50);
+    blue.fill(Qt::blue);
+    Lower->SetPicture(blue);
+    const QImage shot = Parent.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(15, 15), QColor(Qt::blue)) << "the empty picture above shows what lies beneath";
+    EXPECT_EQ(shot.pixelColor(70, 70), QColor(Qt::red));
+    EXPECT_EQ(Parent.childAt(15, 15), Upper) << "the later picture takes the pointer";
+    EXPECT_EQ(Parent.childAt(40, 40), Lower);
+}
+
+TEST_F(Picture, StretchOrNaturalSize)
+{
+    QPixmap small(10, 10);
+    small.fill(Qt::green);
+    Lower->SetPicture(small);
+    QImage shot = Lower->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(5, 5), QColor(Qt::green));
+    EXPECT_NE(shot.pixelColor(40, 40), QColor(Qt::green));
+    Lower->SetStretch(true);
+    shot = Lower->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(40, 40), QColor(Qt::green));
+}
+
+// --- Label -----------------------------------------------------------------------------------------
+
+TEST(Label, AutoSizeKeepsTheAlignedEdge)
+{
+    QWidget parent;
+    struct Case {
+        Qt::Alignment alignment;
+        bool keepsRight;
+    };
+    for (const Case& c : {Case{Qt::AlignLeft, false}, Case{Qt::AlignRight, true}}) {
+        auto* label = new TLabel(&parent);
+        label->SetAlignment(c.alignment);
+        label->SetCaption(QStringLiteral("-----"));
+        label->SetBounds(100, 20);
+        const QRect before = label->geometry();
+        label->SetCaption(QStringLiteral("59\u00b0N\u00b020  18\u00b0E\u00b04"));
+        const QRect after = label->geometry();
+        EXPECT_EQ(after.width(), QFontMetrics(label->font()).horizontalAdvance(label->Caption()));
+        EXPECT_GT(after.width(), before.width());
+        EXPECT_EQ(after.top(), before.top());
+        if (c.keepsRight) {
+            EXPECT_EQ(after.right(), before.right());
+        } else {
+            EXPECT_EQ(after.left(), before.left());
+        }
+    }
+}
+
+TEST(Label, TransparentUnlessGivenABackground)
+{
+    QWidget parent;
+    QPalette p = parent.palette();
+    p.setColor(QPalette::Window, Qt::red);
+    parent.setPalette(p);
+    parent.setAutoFillBackground(true);
+    parent.resize(100, 40);
+    auto* label = new TLabel(&parent);
+    label->SetCaption(QStringLiteral("  "));
+    label->SetBounds(0, 0);
+    EXPECT_FALSE(label->autoFillBackground());
+    EXPECT_EQ(parent.grab().toImage().pixelColor(1, 1), QColor(Qt::red));
+    label->SetColor(Qt::black);
+    label->SetTransparent(false);
+    EXPECT_EQ(parent.grab().toImage().pixelColor(1, 1), QColor(Qt::black));
+}
+
+// --- Radio group -----------------------------------------------------------------------------------
+
+TEST(RadioGroup, ChoiceFromCodeRunsNoHandler)
+{
+    TRadioGroup group;
+    group.resize(133, 59);
+    group.SetItems({QStringLiteral("Decimal Degrees"), QStringLiteral("Degrees, Minutes")});
+    int clicks = 0;
+    group.OnClick = [&](QObject*) { ++clicks; };
+    EXPECT_EQ(group.ItemIndex(), -1);
+    group.SetItemIndex(1);
+    group.SetItemIndex(0);
+    EXPECT_EQ(group.ItemIndex(), 0);
+    EXPECT_TRUE(group.Button(0)->isChecked());
+    EXPECT_EQ(clicks, 0);
+    group.Button(1)->click();
+    EXPECT_EQ(group.ItemIndex(), 1);
+    EXPECT_EQ(clicks, 1);
+    group.Button(1)->click(); // already chosen
+    EXPECT_EQ(clicks, 1);
+    EXPECT_LT(group.Button(0)->geometry().bottom(), group.Button(1)->geometry().top());
+    EXPECT_LE(group.Button(1)->geometry().bottom(), group.height());
+}
+
+// --- Message box -----------------------------------------------------------------------------------
+
+TEST(MessageBox, ProgramTitleAndOneOkButton)
+{
+    const QString previous = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Nightglow 3.2"));
+    QString title, text;
+    int buttons = -1;
+    // The box is modal; look at it from inside its own event loop, then answer it.
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        text = box->text();
+        buttons = static_cast<int>(box->buttons().size());
+        box->button(QMessageBox::Ok)->click();
+    });
+    TMessageBox sink;
+    QStringList prepared;
+    sink.OnPrepare = [&](QWidget* box) { prepared << box->windowTitle(); };
+    sink.ShowMessage(QStringLiteral("Settings saved"));
+    EXPECT_EQ(prepared, QStringList{QStringLiteral("Nightglow 3.2")}) << "the hook runs once, on the box";
+    EXPECT_EQ(title, QStringLiteral("Nightglow 3.2"));
+    EXPECT_EQ(text, QStringLiteral("Settings saved"));
+    EXPECT_EQ(buttons, 1);
+    QGuiApplication::setApplicationDisplayName(previous);
+}
+
+// --- Notification-area icon ------------------------------------------------------------------------
+
+TEST(TrayIcon, HintShownOnlyWithShowHint)
+{
+    QWidget owner;
+    TTrayIcon icon(&owner);
+    struct Case {
+        const char* hint;
+        bool show;
+        const char* toolTip;
+    };
+    const Case cases[] = {
+        {"Nightglow", true, "Nightglow"},
+        {"Nightglow", false, ""},
+        {"", true, ""},
+    };
+    for (const Case& c : cases) {
+        icon.SetHint(QString::fromLatin1(c.hint));
+        icon.SetShowHint(c.show);
+        EXPECT_EQ(icon.ToolTip(), QString::fromLatin1(c.toolTip)) << c.hint << " " << c.show;
+    }
+}
+
+TEST(TrayIcon, HolderIsNeverShownAndAReAddComesInOneGo)
+{
+    QWidget owner;
+    TTrayIcon holder(&owner);
+    holder.SetIcon(QIcon(QPixmap(16, 16)));
+    QApplication::processEvents();
+    EXPECT_EQ(holder.SystemIcon(), nullptr) << "an icon never made visible is never registered";
+
+    TTrayIcon shown(&owner);
+    shown.SetIconVisible(true);
+    EXPECT_TRUE(shown.IconVisible());
+    QApplication::processEvents();
+    ASSERT_NE(shown.SystemIcon(), nullptr);
+    shown.SetIconVisible(false);
+    EXPECT_FALSE(shown.SystemIcon()->isVisible()) << "removal is immediate";
+    shown.SetIconVisible(true);
+    QApplication::processEvents();
+    EXPECT_TRUE(shown.IconVisible());
+}
+
+TEST(TrayIcon, HideAndRestoreTheOwnersWindow)
+{
+    QWidget owner;
+    owner.show();
+    TTrayIcon icon(&owner);
+    icon.HideApplication();
+    EXPECT_TRUE(owner.isHidden());
+    owner.setWindowState(Qt::WindowMinimized);
+    icon.RestoreApplication();
+    EXPECT_FALSE(owner.isHidden());
+    EXPECT_FALSE(owner.isMinimized());
+}

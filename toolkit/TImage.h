@@ -1,0 +1,51 @@
+// A picture control: paints its picture, if any, and takes the pointer over its whole rectangle.
+#pragma once
+
+#include <QPixmap>
+#include <QWidget>
+
+#include <functional>
+
+// Without a picture it draws nothing, yet still receives the pointer; controls created later lie
+// above earlier ones. A press gives OnMouseDown; the release gives OnClick (left button, released
+// inside the rectangle) and then OnMouseUp. Pointer movement gives OnMouseMove with or without a
+// button held. Coordinates are pixels within the control.
+class TImage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TImage(QWidget* parent = nullptr);
+
+    const QPixmap& Picture() const;
+    void SetPicture(const QPixmap& picture);
+    // The picture from a file or resource, read when it is first needed (shown or asked for), so
+    // that many stacked pictures cost nothing until they appear.
+    void SetPictureFile(const QString& fileName);
+
+    // Stretch the picture to the control; otherwise it is drawn at its own size at the top left.
+    bool Stretch() const { return FStretch; }
+    void SetStretch(bool value);
+
+    std::function<void(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)>
+        OnMouseDown;
+    std::function<void(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)>
+        OnMouseUp;
+    std::function<void(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y)> OnMouseMove;
+    std::function<void(QObject* Sender)> OnClick;
+
+protected:
+    virtual void DoMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    virtual void DoMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    virtual void DoMouseMove(Qt::KeyboardModifiers shift, int x, int y);
+    virtual void DoClick();
+
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    mutable QPixmap FPicture;
+    mutable QString FPictureFile;
+    bool FStretch = false;
+};

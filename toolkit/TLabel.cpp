@@ -1,0 +1,101 @@
+#include "TLabel.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+
+TLabel::TLabel(QWidget* parent)
+    : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setContentsMargins(0, 0, 0, 0);
+    setMargin(0);
+    setIndent(0);
+    ApplyBackground();
+}
+
+void TLabel::SetCaption(const QString& value)
+{
+    if (value == text())
+        return;
+    setText(value);
+    AdjustBounds();
+}
+
+void TLabel::SetAutoSize(bool value)
+{
+    if (value == FAutoSize)
+        return;
+    FAutoSize = value;
+    AdjustBounds();
+}
+
+void TLabel::SetAlignment(Qt::Alignment value)
+{
+    FAlignment = value & Qt::AlignHorizontal_Mask;
+    setAlignment(FAlignment | Qt::AlignTop);
+}
+
+void TLabel::SetTransparent(bool value)
+{
+    if (value == FTransparent)
+        return;
+    FTransparent = value;
+    ApplyBackground();
+}
+
+void TLabel::SetColor(const QColor& value)
+{
+    FColor = value;
+    ApplyBackground();
+}
+
+QColor TLabel::FontColor() const
+{
+    return palette().color(QPalette::WindowText);
+}
+
+void TLabel::SetFontColor(const QColor& value)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, value);
+    p.setColor(QPalette::Text, value);
+    setPalette(p);
+}
+
+void TLabel::SetBounds(int left, int top, int width, int height)
+{
+    if (FAutoSize) {
+        const QFontMetrics metrics(font());
+        setGeometry(left, top, metrics.horizontalAdvance(text()), metrics.height());
+    } else {
+        setGeometry(left, top, width, height);
+    }
+}
+
+void TLabel::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        AdjustBounds();
+}
+
+void TLabel::AdjustBounds()
+{
+    if (!FAutoSize)
+        return;
+    const QFontMetrics metrics(font());
+    const int w = metrics.horizontalAdvance(text());
+    const int h = metrics.height();
+    const QRect old = geometry();
+    const int x = (FAlignment & Qt::AlignRight) ? old.right() + 1 - w : old.left();
+    setGeometry(x, old.top(), w, h);
+}
+
+void TLabel::ApplyBackground()
+{
+    setAutoFillBackground(!FTransparent);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, FTransparent ? QColor(Qt::transparent) : FColor);
+    setPalette(p);
+}

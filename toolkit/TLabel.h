@@ -1,0 +1,49 @@
+// A text label that draws over whatever lies beneath it and sizes itself to its text.
+#pragma once
+
+#include <QColor>
+#include <QLabel>
+
+// Transparent unless told otherwise (then it fills its rectangle with Color). With AutoSize the
+// label takes the size of its text: a left-aligned label keeps its left edge, a right-aligned one
+// its right edge, as the text changes.
+class TLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit TLabel(QWidget* parent = nullptr);
+
+    QString Caption() const { return text(); }
+    void SetCaption(const QString& text);
+
+    bool AutoSize() const { return FAutoSize; }
+    void SetAutoSize(bool value);
+
+    // Qt::AlignLeft or Qt::AlignRight.
+    Qt::Alignment Alignment() const { return FAlignment; }
+    void SetAlignment(Qt::Alignment value);
+
+    bool Transparent() const { return FTransparent; }
+    void SetTransparent(bool value);
+
+    QColor Color() const { return FColor; }
+    void SetColor(const QColor& value);
+
+    QColor FontColor() const;
+    void SetFontColor(const QColor& value);
+
+    // Places the label's top left corner; with AutoSize the size follows the text, otherwise it is
+    // width × height.
+    void SetBounds(int left, int top, int width = 0, int height = 0);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void AdjustBounds();
+    void ApplyBackground();
+
+    bool FAutoSize = true;
+    bool FTransparent = true;
+    Qt::Alignment FAlignment = Qt::AlignLeft;
+    QColor FColor = Qt::black;
+};

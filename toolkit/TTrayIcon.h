@@ -1,0 +1,71 @@
+// An icon in the desktop's notification area, with hint and menu, and the means to hide the
+// program's window into it and bring it back.
+#pragma once
+
+#include <QIcon>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+#include <QMenu>
+class QSystemTrayIcon;
+class QWidget;
+
+// The icon is shown while IconVisible is on; an instance that is never made visible only holds its
+// Icon for others to copy. Turning IconVisible off and on again within one handler re-adds the icon
+// once, when control returns to the event loop. A left or right click on the shown icon opens
+// PopupMenu at the pointer (the left one only with LeftPopup on). The icon goes when the object goes.
+class TTrayIcon : public QObject {
+    Q_OBJECT
+public:
+    // owner: the window that HideApplication and RestoreApplication act on.
+    explicit TTrayIcon(QWidget* owner);
+    ~TTrayIcon() override;
+
+    bool IconVisible() const { return FIconVisible; }
+    void SetIconVisible(bool value);
+
+    const QIcon& Icon() const;
+    void SetIcon(const QIcon& icon);
+    // The icon from a file or resource, read when it is first needed.
+    void SetIconFile(const QString& fileName);
+
+    const QString& Hint() const { return FHint; }
+    void SetHint(const QString& text);
+    bool ShowHint() const { return FShowHint; }
+    void SetShowHint(bool value);
+    // The hover text the shown icon carries: the hint when ShowHint is on, otherwise none.
+    QString ToolTip() const;
+
+    QMenu* PopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(QMenu* menu);
+    bool LeftPopup() const { return FLeftPopup; }
+    void SetLeftPopup(bool value) { FLeftPopup = value; }
+
+    // Hides the owner's window; RestoreApplication shows it again in its normal state, raised.
+    void HideApplication();
+    void RestoreApplication();
+
+    // Whether the desktop offers a notification area at all (stock GNOME has none).
+    static bool Available();
+
+    // The system icon while one exists (the icon has been shown at least once), for tests and tools.
+    QSystemTrayIcon* SystemIcon() const { return FSystemIcon.get(); }
+
+private:
+    void ApplyVisibility();
+    void Activated(int reason);
+
+    QWidget* FOwner;
+    std::unique_ptr<QSystemTrayIcon> FSystemIcon;
+    QPointer<QMenu> FPopupMenu;
+    mutable QIcon FIcon;
+    mutable QString FIconFile;
+    QString FHint;
+    bool FShowHint = false;
+    bool FLeftPopup = false;
+    bool FIconVisible = false;
+    bool FApplyPending = false;
+};
