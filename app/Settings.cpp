@@ -83,6 +83,13 @@ int TMainSettings::UsableInteger(int line) const
     return ParseInteger(BuiltIn(line)).value_or(0);
 }
 
+int TMainSettings::UsableInteger(int line, int lo, int hi) const
+{
+    if (const auto value = LineAsInteger(line); value && *value >= lo && *value <= hi)
+        return *value;
+    return ParseInteger(BuiltIn(line)).value_or(0);
+}
+
 int TMainSettings::UsableRow(int line, int rowCount, int fallbackRow) const
 {
     const auto names = [rowCount](std::optional<int> row) { return row && *row >= 0 && *row < rowCount; };

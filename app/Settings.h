@@ -42,6 +42,8 @@ public:
     std::optional<int> LineAsInteger(int line) const;
     // The line as an integer where one must be had: the built-in value when the line holds none.
     int UsableInteger(int line) const;
+    // The same for a line whose value must lie in [lo, hi]: a value outside counts as none.
+    int UsableInteger(int line, int lo, int hi) const;
     // The line as a row of a list of rowCount rows: the line itself when it names a row, else the
     // built-in value when that names one, else fallbackRow.
     int UsableRow(int line, int rowCount, int fallbackRow) const;

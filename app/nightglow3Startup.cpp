@@ -56,8 +56,11 @@ void TForm1::FormCreate(QObject*)
     ListLat2->SetItemIndex(Memospara.UsableRow(TMainSettings::LatFractionIndex, HundredthsRowCount, 0));
     ListLong2->SetItemIndex(Memospara.UsableRow(TMainSettings::LongFractionIndex, HundredthsRowCount, 0));
 
-    State.TimeOffset = static_cast<double>(Memospara.UsableInteger(TMainSettings::WholeHourOffset))
-                       + static_cast<double>(Memospara.UsableInteger(TMainSettings::SummerTime));
+    // Only offsets the zone list and the two boxes can give are taken (-12 ... +13 whole hours,
+    // summer time 0 or 1); a hand-edited line far outside would push every shown time off its day.
+    State.TimeOffset =
+        static_cast<double>(Memospara.UsableInteger(TMainSettings::WholeHourOffset, -12, 13))
+        + static_cast<double>(Memospara.UsableInteger(TMainSettings::SummerTime, 0, 1));
 
     ListBox3->SetItemIndex(Memospara.UsableRow(TMainSettings::TimeZoneIndex, ZoneRowCount, UniversalTimeRow));
 

@@ -171,6 +171,10 @@ TEST_F(Startup, UnusableLinesTakeUsableRows)
         {"numbers too long for an integer", File({{1, "99999999999999999999"}, {3, "123456789012"}}), 59, 181, 0, 0,
          12, 1.0},
         {"offset lines that are no numbers", File({{3, "one"}, {5, "?"}}), 59, 181, 0, 0, 12, 1.0},
+        {"offsets no zone or box can give", File({{3, "2147483647"}, {5, "7"}}), 59, 181, 0, 0, 12, 1.0},
+        {"whole hours just outside", File({{3, "-13"}}), 59, 181, 0, 0, 12, 1.0},
+        {"the largest whole hours the controls give", File({{3, "13"}}), 59, 181, 0, 0, 12, 13.0},
+        {"the smallest", File({{3, "-12"}}), 59, 181, 0, 0, 12, -12.0},
     };
     for (const Case& c : cases) {
         Start(c.file);
