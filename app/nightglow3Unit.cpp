@@ -382,10 +382,13 @@ void TForm1::CreateCalendarAndMap()
     latlongmap->hide();
 
     prick = NewImage(Panelmap, "prick", QRect(180, 32, 5, 5), Asset(QStringLiteral("prick.ico")));
-    vansterhoger1 = NewImage(Panelmap, "vansterhoger1", QRect(0, 32, 360, 1), Asset(QStringLiteral("hline.bmp")));
-    vansterhoger2 = NewImage(Panelmap, "vansterhoger2", QRect(0, 34, 360, 1), Asset(QStringLiteral("hline.bmp")));
-    uppner1 = NewImage(Panelmap, "uppner1", QRect(0, 0, 1, 180), Asset(QStringLiteral("vline.bmp")));
-    uppner2 = NewImage(Panelmap, "uppner2", QRect(8, 0, 1, 180), Asset(QStringLiteral("vline.bmp")));
+    // Pictures shown twice are read once; the controls share them.
+    const QPixmap across = Asset(QStringLiteral("hline.bmp"));
+    const QPixmap upright = Asset(QStringLiteral("vline.bmp"));
+    vansterhoger1 = NewImage(Panelmap, "vansterhoger1", QRect(0, 32, 360, 1), across);
+    vansterhoger2 = NewImage(Panelmap, "vansterhoger2", QRect(0, 34, 360, 1), across);
+    uppner1 = NewImage(Panelmap, "uppner1", QRect(0, 0, 1, 180), upright);
+    uppner2 = NewImage(Panelmap, "uppner2", QRect(8, 0, 1, 180), upright);
     for (TImage* line : {vansterhoger1, vansterhoger2, uppner1, uppner2})
         line->hide();
 
@@ -413,10 +416,11 @@ void TForm1::CreateMoonSunBlock()
     nedgang = NewLabel(this, "nedgang", 698, 236, first);
     Label19 = NewLabel(this, "Label19", 698, 255, QStringLiteral("Moon Phase:"));
     ManFasVarde = NewLabel(this, "ManFasVarde", 711, 268, first);
-    Image30 = NewImage(this, "Image30", QRect(699, 271, 10, 7), Asset(QStringLiteral("marker.bmp")));
+    const QPixmap marker = Asset(QStringLiteral("marker.bmp"));
+    Image30 = NewImage(this, "Image30", QRect(699, 271, 10, 7), marker);
     Label22 = NewLabel(this, "Label22", 698, 287, QStringLiteral("Moon Distance:"));
     mandistans = NewLabel(this, "mandistans", 711, 300, first);
-    Image33 = NewImage(this, "Image33", QRect(699, 303, 10, 7), Asset(QStringLiteral("marker.bmp")));
+    Image33 = NewImage(this, "Image33", QRect(699, 303, 10, 7), marker);
 
     Label20 = NewLabel(this, "Label20", 707, 316, QStringLiteral("-- Sun --"), sunText, true, 13);
     Label16 = NewLabel(this, "Label16", 698, 330, QStringLiteral("Sun Rise:"), sunText);
@@ -534,7 +538,7 @@ void TForm1::CreateTrayIcons()
     // The one icon shown, added while the window is being built.
     Traymoon = new TTrayIcon(this);
     Traymoon->setObjectName(QStringLiteral("Traymoon"));
-    Traymoon->SetIcon(IconAsset(QStringLiteral("nightglow.ico")));
+    Traymoon->SetIcon(windowIcon()); // the window's own icon, read once for both
     Traymoon->SetHint(QStringLiteral("Nightglow"));
     Traymoon->SetShowHint(true);
     Traymoon->SetPopupMenu(PopupMenu1);

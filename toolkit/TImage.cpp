@@ -46,7 +46,8 @@ void TImage::paintEvent(QPaintEvent*)
     if (picture.isNull())
         return;
     QPainter painter(this);
-    if (FStretch)
+    // A picture of the control's own size needs no scaling, only the plain copy.
+    if (FStretch && picture.size() != size())
         painter.drawPixmap(rect(), picture);
     else
         painter.drawPixmap(0, 0, picture);
