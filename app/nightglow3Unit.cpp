@@ -14,6 +14,8 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QIcon>
 #include <QMenu>
@@ -29,15 +31,47 @@ constexpr QChar DegreeSign(0x00B0);
 const TCalendarOptions CalendarOptionsOfTheWindow{coAutoDeleteMarks, coCalcAstroData, coGridLines, coFrameSelection,
                                                   coShowMarks,       coUseCurrentDate};
 
-// The window's own font where the system has it, else the nearest sans-serif of like metrics.
-QFont WindowFont(int pixels, bool bold)
+// The window's own face, a font of bitmaps that the system may keep outside the fonts it lists:
+// registered once, where it is found.
+QString BitmapFaceFamily()
+{
+    static const QString family = [] {
+        const char* const path = "/usr/share/wine/fonts/ms_sans_serif.ttf";
+        if (!QFileInfo::exists(QString::fromLatin1(path)))
+            return QString();
+        const QStringList families =
+            QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(QString::fromLatin1(path)));
+        return families.value(0);
+    }();
+    return family;
+}
+
+// The nearest sans-serif of like metrics, for the sizes and places the bitmap face cannot serve.
+QFont OutlineFont(int pixels, bool bold)
 {
     QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("Arial"), QStringLiteral("Helvetica"), QStringLiteral("sans-serif")});
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Helvetica"),
+                      QStringLiteral("sans-serif")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixels);
     font.setBold(bold);
+    return font;
+}
+
+// The window's font: "MS Sans Serif" 11 pixels high where the system has it, else the outline
+// stand-in. The face holds bitmaps of 8, 10 and 12 points, and Qt offers only the first, whose
+// characters are 11 pixels high in 13-pixel lines; other sizes take the stand-in. The face has no
+// bold and Qt makes bitmaps no bolder, so a bold label draws it twice (TLabel) and, as the classic
+// toolkits do, each character takes one pixel more.
+QFont WindowFont(int pixels, bool bold)
+{
+    const QString family = pixels == 11 ? BitmapFaceFamily() : QString();
+    if (family.isEmpty())
+        return OutlineFont(pixels, bold);
+    QFont font = OutlineFont(pixels, bold);
+    font.setFamilies(QStringList{family} + font.families());
+    if (bold)
+        font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
     return font;
 }
 
@@ -362,6 +396,8 @@ void TForm1::CreateCalendarAndMap()
     ZKCalendar = new TZKCalendar(this);
     ZKCalendar->setObjectName(QStringLiteral("ZKCalendar"));
     ZKCalendar->setGeometry(311, 104, 360, 130);
+    // The grid marks its header row and today in bold, which the bitmap face cannot show.
+    ZKCalendar->setFont(OutlineFont(11, false));
     // The Moon and Sun data are switched on when the start-up begins (FormCreate): the calendar
     // need not compute them for the places it passes through while it is being set up.
     ZKCalendar->SetCalendarOptions(CalendarOptionsOfTheWindow - coCalcAstroData);

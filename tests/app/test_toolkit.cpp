@@ -11,10 +11,14 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QFocusEvent>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSystemTrayIcon>
@@ -362,6 +366,70 @@ TEST(Label, AutoSizeKeepsTheAlignedEdge)
             EXPECT_EQ(after.right(), before.right());
         } else {
             EXPECT_EQ(after.left(), before.left());
+        }
+    }
+}
+
+// A bold font whose face has bitmaps only is drawn twice, one pixel apart, and the label is one
+// pixel wider; a face of outlines is made bold by Qt and drawn once.
+TEST(Label, BoldOfABitmapFaceIsOverstruck)
+{
+    const QString bitmapFile = QStringLiteral("/usr/share/wine/fonts/ms_sans_serif.ttf");
+    if (!QFileInfo::exists(bitmapFile))
+        GTEST_SKIP() << "no face of bitmaps on this system";
+    const QString bitmapFamily =
+        QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(bitmapFile)).value(0);
+    ASSERT_FALSE(bitmapFamily.isEmpty());
+    ASSERT_FALSE(QFontDatabase::isScalable(bitmapFamily));
+
+    struct Case {
+        QString family;
+        bool bold;
+        bool overstruck;
+    };
+    const Case cases[] = {
+        {bitmapFamily, true, true},
+        {bitmapFamily, false, false},
+        {QStringLiteral("Liberation Sans"), true, false},
+    };
+    for (const Case& c : cases) {
+        QWidget parent;
+        parent.resize(200, 40);
+        auto* label = new TLabel(&parent);
+        QFont font(c.family);
+        font.setPixelSize(11);
+        font.setBold(c.bold);
+        label->setFont(font);
+        label->SetFontColor(Qt::white);
+        label->SetCaption(QStringLiteral("Moon Rise:"));
+        label->SetBounds(10, 10);
+        const int advance = QFontMetrics(label->font()).horizontalAdvance(label->Caption());
+        EXPECT_EQ(label->Overstruck(), c.overstruck) << c.family.toStdString() << " bold " << c.bold;
+        EXPECT_EQ(label->width(), advance + (c.overstruck ? 1 : 0)) << c.family.toStdString();
+
+        // Overstruck text covers more pixels than the same text drawn once.
+        const auto litPixels = [](const QImage& shot) {
+            int lit = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    lit += qGray(shot.pixel(x, y)) > 128;
+            return lit;
+        };
+        QImage drawn(label->size(), QImage::Format_RGB32);
+        drawn.fill(Qt::black);
+        label->render(&drawn);
+        QImage once(label->size(), QImage::Format_RGB32);
+        once.fill(Qt::black);
+        {
+            QPainter painter(&once);
+            painter.setFont(label->font());
+            painter.setPen(Qt::white);
+            painter.drawText(QRect(QPoint(0, 0), label->size()), Qt::AlignLeft | Qt::AlignTop, label->Caption());
+        }
+        if (c.overstruck) {
+            EXPECT_GT(litPixels(drawn), litPixels(once)) << "drawn twice";
+        } else {
+            EXPECT_GT(litPixels(drawn), 0);
         }
     }
 }
