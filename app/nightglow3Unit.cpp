@@ -77,7 +77,7 @@ QFont WindowFont(int pixels, bool bold)
 
 QPixmap Asset(const QString& name)
 {
-    return QPixmap(QStringLiteral(":/assets/") + name);
+    return ReadPicture(QStringLiteral(":/assets/") + name);
 }
 
 QIcon IconAsset(const QString& name)

@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QSystemTrayIcon>
 #include <QThread>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -340,6 +341,59 @@ TEST_F(Picture, StretchOrNaturalSize)
     Lower->SetStretch(true);
     shot = Lower->grab().toImage();
     EXPECT_EQ(shot.pixelColor(40, 40), QColor(Qt::green));
+}
+
+// The fast reading of 24-bit bitmaps gives exactly what Qt's reader gives; other files and
+// content it cannot take go to Qt's readers, and an unreadable file gives a null picture.
+TEST(ReadPicture, AgreesWithQtsReader)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto patterned = [](int width, int height) {
+        QImage image(width, height, QImage::Format_RGB32);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image.setPixel(x, y, qRgb((x * 37 + y) & 255, (y * 91) & 255, (x ^ y) * 13 & 255));
+        return image;
+    };
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        const char* format;
+    };
+    // Widths 1, 2, 3 and 301 leave 1, 2, 3 and 1 bytes of row padding; PNG and ICO are not bitmaps.
+    const Case cases[] = {
+        {"one.bmp", 1, 1, "BMP"},     {"two.bmp", 2, 5, "BMP"},    {"three.bmp", 3, 4, "BMP"},
+        {"wide.bmp", 301, 7, "BMP"},  {"tall.bmp", 4, 300, "BMP"}, {"other.png", 9, 6, "PNG"},
+        {"icon.ico", 16, 16, "ICO"},
+    };
+    for (const Case& c : cases) {
+        const QString path = folder.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(patterned(c.width, c.height).save(path, c.format)) << c.name;
+        const QImage ours = ReadPicture(path).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage qts = QImage(path).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(qts.isNull()) << c.name;
+        EXPECT_EQ(ours.size(), QSize(c.width, c.height)) << c.name;
+        EXPECT_EQ(ours, qts) << c.name;
+    }
+
+    // A bitmap cut short is left to Qt's reader, which keeps the rows that are there (stored
+    // bottom-up, so the lowest rows); a missing file gives nothing.
+    QFile whole(folder.filePath(QStringLiteral("wide.bmp")));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    QFile cut(folder.filePath(QStringLiteral("cut.bmp")));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(bytes.left(bytes.size() / 2));
+    cut.close();
+    const QImage partial = ReadPicture(cut.fileName()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage original = patterned(301, 7);
+    ASSERT_EQ(partial.size(), original.size());
+    for (int y = 5; y < 7; ++y)
+        for (int x = 0; x < 301; ++x)
+            ASSERT_EQ(partial.pixel(x, y), original.pixel(x, y)) << x << ", " << y;
+    EXPECT_TRUE(ReadPicture(folder.filePath(QStringLiteral("missing.bmp"))).isNull());
 }
 
 // --- Label -----------------------------------------------------------------------------------------
