@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResource>
 
 #include <cstdint>
 
@@ -57,10 +58,19 @@ QImage UnpackBitmap24(const QByteArray& file)
 
 QPixmap ReadPicture(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return QPixmap();
-    const QByteArray content = file.readAll();
+    QByteArray content;
+    if (fileName.startsWith(QLatin1Char(':'))) {
+        // A resource is unpacked once, straight into the bytes read here (QFile would copy it).
+        const QResource resource(fileName);
+        if (!resource.isValid())
+            return QPixmap();
+        content = resource.uncompressedData();
+    } else {
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly))
+            return QPixmap();
+        content = file.readAll();
+    }
     QImage image = UnpackBitmap24(content);
     if (!image.isNull())
         return QPixmap::fromImage(std::move(image));
