@@ -14,6 +14,8 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QIcon>
 #include <QMenu>
@@ -29,21 +31,53 @@ constexpr QChar DegreeSign(0x00B0);
 const TCalendarOptions CalendarOptionsOfTheWindow{coAutoDeleteMarks, coCalcAstroData, coGridLines, coFrameSelection,
                                                   coShowMarks,       coUseCurrentDate};
 
-// The window's own font where the system has it, else the nearest sans-serif of like metrics.
-QFont WindowFont(int pixels, bool bold)
+// The window's own face, a font of bitmaps that the system may keep outside the fonts it lists:
+// registered once, where it is found.
+QString BitmapFaceFamily()
+{
+    static const QString family = [] {
+        const char* const path = "/usr/share/wine/fonts/ms_sans_serif.ttf";
+        if (!QFileInfo::exists(QString::fromLatin1(path)))
+            return QString();
+        const QStringList families =
+            QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(QString::fromLatin1(path)));
+        return families.value(0);
+    }();
+    return family;
+}
+
+// The nearest sans-serif of like metrics, for the sizes and places the bitmap face cannot serve.
+QFont OutlineFont(int pixels, bool bold)
 {
     QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("Arial"), QStringLiteral("Helvetica"), QStringLiteral("sans-serif")});
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Helvetica"),
+                      QStringLiteral("sans-serif")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixels);
     font.setBold(bold);
     return font;
 }
 
+// The window's font: "MS Sans Serif" 11 pixels high where the system has it, else the outline
+// stand-in. The face holds bitmaps of 8, 10 and 12 points, and Qt offers only the first, whose
+// characters are 11 pixels high in 13-pixel lines; other sizes take the stand-in. The face has no
+// bold and Qt makes bitmaps no bolder, so a bold label draws it twice (TLabel) and, as the classic
+// toolkits do, each character takes one pixel more.
+QFont WindowFont(int pixels, bool bold)
+{
+    const QString family = pixels == 11 ? BitmapFaceFamily() : QString();
+    if (family.isEmpty())
+        return OutlineFont(pixels, bold);
+    QFont font = OutlineFont(pixels, bold);
+    font.setFamilies(QStringList{family} + font.families());
+    if (bold)
+        font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
+    return font;
+}
+
 QPixmap Asset(const QString& name)
 {
-    return QPixmap(QStringLiteral(":/assets/") + name);
+    return ReadPicture(QStringLiteral(":/assets/") + name);
 }
 
 QIcon IconAsset(const QString& name)
@@ -362,6 +396,8 @@ void TForm1::CreateCalendarAndMap()
     ZKCalendar = new TZKCalendar(this);
     ZKCalendar->setObjectName(QStringLiteral("ZKCalendar"));
     ZKCalendar->setGeometry(311, 104, 360, 130);
+    // The grid marks its header row and today in bold, which the bitmap face cannot show.
+    ZKCalendar->setFont(OutlineFont(11, false));
     // The Moon and Sun data are switched on when the start-up begins (FormCreate): the calendar
     // need not compute them for the places it passes through while it is being set up.
     ZKCalendar->SetCalendarOptions(CalendarOptionsOfTheWindow - coCalcAstroData);
@@ -382,10 +418,13 @@ void TForm1::CreateCalendarAndMap()
     latlongmap->hide();
 
     prick = NewImage(Panelmap, "prick", QRect(180, 32, 5, 5), Asset(QStringLiteral("prick.ico")));
-    vansterhoger1 = NewImage(Panelmap, "vansterhoger1", QRect(0, 32, 360, 1), Asset(QStringLiteral("hline.bmp")));
-    vansterhoger2 = NewImage(Panelmap, "vansterhoger2", QRect(0, 34, 360, 1), Asset(QStringLiteral("hline.bmp")));
-    uppner1 = NewImage(Panelmap, "uppner1", QRect(0, 0, 1, 180), Asset(QStringLiteral("vline.bmp")));
-    uppner2 = NewImage(Panelmap, "uppner2", QRect(8, 0, 1, 180), Asset(QStringLiteral("vline.bmp")));
+    // Pictures shown twice are read once; the controls share them.
+    const QPixmap across = Asset(QStringLiteral("hline.bmp"));
+    const QPixmap upright = Asset(QStringLiteral("vline.bmp"));
+    vansterhoger1 = NewImage(Panelmap, "vansterhoger1", QRect(0, 32, 360, 1), across);
+    vansterhoger2 = NewImage(Panelmap, "vansterhoger2", QRect(0, 34, 360, 1), across);
+    uppner1 = NewImage(Panelmap, "uppner1", QRect(0, 0, 1, 180), upright);
+    uppner2 = NewImage(Panelmap, "uppner2", QRect(8, 0, 1, 180), upright);
     for (TImage* line : {vansterhoger1, vansterhoger2, uppner1, uppner2})
         line->hide();
 
@@ -413,10 +452,11 @@ void TForm1::CreateMoonSunBlock()
     nedgang = NewLabel(this, "nedgang", 698, 236, first);
     Label19 = NewLabel(this, "Label19", 698, 255, QStringLiteral("Moon Phase:"));
     ManFasVarde = NewLabel(this, "ManFasVarde", 711, 268, first);
-    Image30 = NewImage(this, "Image30", QRect(699, 271, 10, 7), Asset(QStringLiteral("marker.bmp")));
+    const QPixmap marker = Asset(QStringLiteral("marker.bmp"));
+    Image30 = NewImage(this, "Image30", QRect(699, 271, 10, 7), marker);
     Label22 = NewLabel(this, "Label22", 698, 287, QStringLiteral("Moon Distance:"));
     mandistans = NewLabel(this, "mandistans", 711, 300, first);
-    Image33 = NewImage(this, "Image33", QRect(699, 303, 10, 7), Asset(QStringLiteral("marker.bmp")));
+    Image33 = NewImage(this, "Image33", QRect(699, 303, 10, 7), marker);
 
     Label20 = NewLabel(this, "Label20", 707, 316, QStringLiteral("-- Sun --"), sunText, true, 13);
     Label16 = NewLabel(this, "Label16", 698, 330, QStringLiteral("Sun Rise:"), sunText);
@@ -534,7 +574,7 @@ void TForm1::CreateTrayIcons()
     // The one icon shown, added while the window is being built.
     Traymoon = new TTrayIcon(this);
     Traymoon->setObjectName(QStringLiteral("Traymoon"));
-    Traymoon->SetIcon(IconAsset(QStringLiteral("nightglow.ico")));
+    Traymoon->SetIcon(windowIcon()); // the window's own icon, read once for both
     Traymoon->SetHint(QStringLiteral("Nightglow"));
     Traymoon->SetShowHint(true);
     Traymoon->SetPopupMenu(PopupMenu1);

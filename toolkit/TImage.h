@@ -6,6 +6,11 @@
 
 #include <functional>
 
+// Reads a picture file or resource. Uncompressed 24-bit bitmaps, the form every picture of the
+// program takes, are unpacked here in one pass, several times faster than Qt's general reader;
+// any other file goes to Qt's readers. A file that cannot be read gives a null pixmap.
+QPixmap ReadPicture(const QString& fileName);
+
 // Without a picture it draws nothing, yet still receives the pointer; controls created later lie
 // above earlier ones. A press gives OnMouseDown; the release gives OnClick (left button, released
 // inside the rectangle) and then OnMouseUp. Pointer movement gives OnMouseMove with or without a

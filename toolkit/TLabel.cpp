@@ -1,7 +1,10 @@
 #include "TLabel.h"
 
 #include <QEvent>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <QPainter>
 
 TLabel::TLabel(QWidget* parent)
     : QLabel(parent)
@@ -12,6 +15,7 @@ TLabel::TLabel(QWidget* parent)
     setMargin(0);
     setIndent(0);
     ApplyBackground();
+    UpdateOverstrike();
 }
 
 void TLabel::SetCaption(const QString& value)
@@ -66,8 +70,7 @@ void TLabel::SetFontColor(const QColor& value)
 void TLabel::SetBounds(int left, int top, int width, int height)
 {
     if (FAutoSize) {
-        const QFontMetrics metrics(font());
-        setGeometry(left, top, metrics.horizontalAdvance(text()), metrics.height());
+        setGeometry(left, top, TextWidth(), QFontMetrics(font()).height());
     } else {
         setGeometry(left, top, width, height);
     }
@@ -76,17 +79,44 @@ void TLabel::SetBounds(int left, int top, int width, int height)
 void TLabel::changeEvent(QEvent* event)
 {
     QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
+        UpdateOverstrike();
         AdjustBounds();
+    }
+}
+
+void TLabel::paintEvent(QPaintEvent* event)
+{
+    if (!FOverstruck) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(palette().color(foregroundRole()));
+    const QRect area = contentsRect().adjusted(0, 0, -1, 0);
+    painter.drawText(area, alignment(), text());
+    painter.drawText(area.translated(1, 0), alignment(), text());
+}
+
+void TLabel::UpdateOverstrike()
+{
+    const QFont& current = font();
+    FOverstruck = current.bold() && !QFontDatabase::isScalable(QFontInfo(current).family());
+}
+
+int TLabel::TextWidth() const
+{
+    const int width = QFontMetrics(font()).horizontalAdvance(text());
+    return FOverstruck && width > 0 ? width + 1 : width;
 }
 
 void TLabel::AdjustBounds()
 {
     if (!FAutoSize)
         return;
-    const QFontMetrics metrics(font());
-    const int w = metrics.horizontalAdvance(text());
-    const int h = metrics.height();
+    const int w = TextWidth();
+    const int h = QFontMetrics(font()).height();
     const QRect old = geometry();
     const int x = (FAlignment & Qt::AlignRight) ? old.right() + 1 - w : old.left();
     setGeometry(x, old.top(), w, h);

@@ -6,7 +6,9 @@
 
 // Transparent unless told otherwise (then it fills its rectangle with Color). With AutoSize the
 // label takes the size of its text: a left-aligned label keeps its left edge, a right-aligned one
-// its right edge, as the text changes.
+// its right edge, as the text changes. A bold font whose face cannot be made bold (a face of
+// bitmaps only: Qt emboldens outlines alone) is drawn twice, one pixel apart, as the classic
+// window toolkits draw such a font bold; the label is then one pixel wider.
 class TLabel : public QLabel {
     Q_OBJECT
 public:
@@ -35,15 +37,22 @@ public:
     // width × height.
     void SetBounds(int left, int top, int width = 0, int height = 0);
 
+    // True while the text is drawn twice to look bold (see above).
+    bool Overstruck() const { return FOverstruck; }
+
 protected:
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void AdjustBounds();
     void ApplyBackground();
+    void UpdateOverstrike();
+    int TextWidth() const;
 
     bool FAutoSize = true;
     bool FTransparent = true;
     Qt::Alignment FAlignment = Qt::AlignLeft;
     QColor FColor = Qt::black;
+    bool FOverstruck = false;
 };

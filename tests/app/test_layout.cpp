@@ -5,6 +5,8 @@
 #include "TTrayIcon.h"
 
 #include <QAction>
+#include <QFileInfo>
+#include <QFontInfo>
 #include <QFrame>
 #include <QMenu>
 #include <QPushButton>
@@ -233,6 +235,21 @@ TEST_F(Layout, TextsFontsAndColours)
         EXPECT_EQ(label->FontColor(), c.colour) << c.name;
         EXPECT_EQ(label->autoFillBackground(), std::string_view(c.name) == "latlongmap")
             << c.name << ": labels draw over the background";
+    }
+}
+
+// The window's font is the bitmap face where the system has it; whatever the font, every label
+// ends inside the window.
+TEST_F(Layout, WindowFontAndEveryLabelInsideTheWindow)
+{
+    if (QFileInfo::exists(QStringLiteral("/usr/share/wine/fonts/ms_sans_serif.ttf"))) {
+        EXPECT_EQ(QFontInfo(Form->font()).family(), QStringLiteral("MS Sans Serif"));
+        EXPECT_TRUE(Label("Label11")->Overstruck()) << "bold drawn twice";
+        EXPECT_FALSE(Label("Label3")->Overstruck()) << "regular drawn once";
+    }
+    for (TLabel* label : Form->findChildren<TLabel*>()) {
+        const QRect inWindow(label->mapTo(Form.get(), QPoint(0, 0)), label->size());
+        EXPECT_TRUE(Form->rect().contains(inWindow)) << label->objectName().toStdString();
     }
 }
 

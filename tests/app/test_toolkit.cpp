@@ -11,14 +11,19 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QFocusEvent>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSystemTrayIcon>
 #include <QThread>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -338,6 +343,59 @@ TEST_F(Picture, StretchOrNaturalSize)
     EXPECT_EQ(shot.pixelColor(40, 40), QColor(Qt::green));
 }
 
+// The fast reading of 24-bit bitmaps gives exactly what Qt's reader gives; other files and
+// content it cannot take go to Qt's readers, and an unreadable file gives a null picture.
+TEST(ReadPicture, AgreesWithQtsReader)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto patterned = [](int width, int height) {
+        QImage image(width, height, QImage::Format_RGB32);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image.setPixel(x, y, qRgb((x * 37 + y) & 255, (y * 91) & 255, (x ^ y) * 13 & 255));
+        return image;
+    };
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        const char* format;
+    };
+    // Widths 1, 2, 3 and 301 leave 1, 2, 3 and 1 bytes of row padding; PNG and ICO are not bitmaps.
+    const Case cases[] = {
+        {"one.bmp", 1, 1, "BMP"},     {"two.bmp", 2, 5, "BMP"},    {"three.bmp", 3, 4, "BMP"},
+        {"wide.bmp", 301, 7, "BMP"},  {"tall.bmp", 4, 300, "BMP"}, {"other.png", 9, 6, "PNG"},
+        {"icon.ico", 16, 16, "ICO"},
+    };
+    for (const Case& c : cases) {
+        const QString path = folder.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(patterned(c.width, c.height).save(path, c.format)) << c.name;
+        const QImage ours = ReadPicture(path).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage qts = QImage(path).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(qts.isNull()) << c.name;
+        EXPECT_EQ(ours.size(), QSize(c.width, c.height)) << c.name;
+        EXPECT_EQ(ours, qts) << c.name;
+    }
+
+    // A bitmap cut short is left to Qt's reader, which keeps the rows that are there (stored
+    // bottom-up, so the lowest rows); a missing file gives nothing.
+    QFile whole(folder.filePath(QStringLiteral("wide.bmp")));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    QFile cut(folder.filePath(QStringLiteral("cut.bmp")));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(bytes.left(bytes.size() / 2));
+    cut.close();
+    const QImage partial = ReadPicture(cut.fileName()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage original = patterned(301, 7);
+    ASSERT_EQ(partial.size(), original.size());
+    for (int y = 5; y < 7; ++y)
+        for (int x = 0; x < 301; ++x)
+            ASSERT_EQ(partial.pixel(x, y), original.pixel(x, y)) << x << ", " << y;
+    EXPECT_TRUE(ReadPicture(folder.filePath(QStringLiteral("missing.bmp"))).isNull());
+}
+
 // --- Label -----------------------------------------------------------------------------------------
 
 TEST(Label, AutoSizeKeepsTheAlignedEdge)
@@ -362,6 +420,70 @@ TEST(Label, AutoSizeKeepsTheAlignedEdge)
             EXPECT_EQ(after.right(), before.right());
         } else {
             EXPECT_EQ(after.left(), before.left());
+        }
+    }
+}
+
+// A bold font whose face has bitmaps only is drawn twice, one pixel apart, and the label is one
+// pixel wider; a face of outlines is made bold by Qt and drawn once.
+TEST(Label, BoldOfABitmapFaceIsOverstruck)
+{
+    const QString bitmapFile = QStringLiteral("/usr/share/wine/fonts/ms_sans_serif.ttf");
+    if (!QFileInfo::exists(bitmapFile))
+        GTEST_SKIP() << "no face of bitmaps on this system";
+    const QString bitmapFamily =
+        QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(bitmapFile)).value(0);
+    ASSERT_FALSE(bitmapFamily.isEmpty());
+    ASSERT_FALSE(QFontDatabase::isScalable(bitmapFamily));
+
+    struct Case {
+        QString family;
+        bool bold;
+        bool overstruck;
+    };
+    const Case cases[] = {
+        {bitmapFamily, true, true},
+        {bitmapFamily, false, false},
+        {QStringLiteral("Liberation Sans"), true, false},
+    };
+    for (const Case& c : cases) {
+        QWidget parent;
+        parent.resize(200, 40);
+        auto* label = new TLabel(&parent);
+        QFont font(c.family);
+        font.setPixelSize(11);
+        font.setBold(c.bold);
+        label->setFont(font);
+        label->SetFontColor(Qt::white);
+        label->SetCaption(QStringLiteral("Moon Rise:"));
+        label->SetBounds(10, 10);
+        const int advance = QFontMetrics(label->font()).horizontalAdvance(label->Caption());
+        EXPECT_EQ(label->Overstruck(), c.overstruck) << c.family.toStdString() << " bold " << c.bold;
+        EXPECT_EQ(label->width(), advance + (c.overstruck ? 1 : 0)) << c.family.toStdString();
+
+        // Overstruck text covers more pixels than the same text drawn once.
+        const auto litPixels = [](const QImage& shot) {
+            int lit = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    lit += qGray(shot.pixel(x, y)) > 128;
+            return lit;
+        };
+        QImage drawn(label->size(), QImage::Format_RGB32);
+        drawn.fill(Qt::black);
+        label->render(&drawn);
+        QImage once(label->size(), QImage::Format_RGB32);
+        once.fill(Qt::black);
+        {
+            QPainter painter(&once);
+            painter.setFont(label->font());
+            painter.setPen(Qt::white);
+            painter.drawText(QRect(QPoint(0, 0), label->size()), Qt::AlignLeft | Qt::AlignTop, label->Caption());
+        }
+        if (c.overstruck) {
+            EXPECT_GT(litPixels(drawn), litPixels(once)) << "drawn twice";
+        } else {
+            EXPECT_GT(litPixels(drawn), 0);
         }
     }
 }
