@@ -1,47 +1,157 @@
 #!/usr/bin/env bash
 # Nightglow's two commands:
-#   ./nightglow.sh run    install what is missing, build, start the program
-#   ./nightglow.sh test   install what is missing, build, run every test
+#   ./nightglow.sh run            install what is missing, build, start the program
+#   ./nightglow.sh test [--quick] install what is missing, build, run every stage of the checks:
+#       tests     the CTest suite of the normal build (build/)
+#       sanitize  the whole suite again, built with AddressSanitizer and UBSan (build-sanitize/)
+#       fuzz      the settings-file fuzz target for about a minute, libFuzzer with clang (build-fuzz/)
+#       deb       the .deb from cpack, installed with apt-get and started under Xvfb
+#   --quick (or NIGHTGLOW_QUICK=1) runs the normal build and its tests only.
+# Environment: NIGHTGLOW_JOBS (parallel jobs, default: all cores), NIGHTGLOW_FUZZ_SECONDS (default 60).
 set -euo pipefail
 cd "$(dirname "$0")"
 top=$(pwd)
 build="$top/build"
+logs="$build/logs"
+jobs=${NIGHTGLOW_JOBS:-$(nproc)}
 
-# Debian packages the build, the tests and the program need.
+# Debian packages the build, the tests, the checks and the program need.
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev libgtest-dev libbenchmark-dev
   fonts-wine fonts-liberation2
   xvfb xauth openbox tint2 xdotool x11-utils imagemagick
+  clang libclang-rt-14-dev
+  desktop-file-utils appstream dpkg-dev file
 )
 
 say() { printf 'nightglow: %s\n' "$*"; }
 
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then
+    "$@"
+  elif command -v sudo >/dev/null; then
+    sudo "$@"
+  else
+    say "need root or sudo for: $*"
+    return 1
+  fi
+}
+
 install_missing() {
-  local missing=() p
+  local installed missing=() p
+  # One query for all of them; a package dpkg has never heard of prints nothing.
+  installed=" $(dpkg-query -W -f='${Package}\t${Status}\n' "${packages[@]}" 2>/dev/null |
+    awk -F'\t' '$2 == "install ok installed" { printf "%s ", $1 }' || true)"
   for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    [[ $installed == *" $p "* ]] || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   say "installing ${missing[*]}"
-  local sudo=()
-  if [ "$(id -u)" -ne 0 ]; then
-    command -v sudo >/dev/null || { say "need root or sudo to install: ${missing[*]}"; exit 1; }
-    sudo=(sudo)
-  fi
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 install -y -qq --no-install-recommends "${missing[@]}" </dev/null
 }
 
-build_all() {
-  cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$build" -j "$(nproc)"
+configure_build() { # folder, extra cmake arguments...
+  local dir=$1
+  shift
+  cmake -S "$top" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+  cmake --build "$dir" -j "$jobs"
+}
+
+# ---- the stages of `test`; each writes its whole output into logs/<stage>.log ----
+
+stage_build() { configure_build "$build"; }
+
+stage_tests() { ctest --test-dir "$build" --output-on-failure -j "$jobs" --no-tests=error; }
+
+stage_sanitize() {
+  configure_build "$top/build-sanitize" -DNIGHTGLOW_SANITIZE=ON
+  # No strict_string_checks here: libxkbcommon's bounded strndup of an unterminated buffer would
+  # stop every program that opens an X display.
+  ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0:detect_stack_use_after_return=1 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS=suppressions="$top/tests/sanitize/lsan.supp":print_suppressions=0 \
+    ctest --test-dir "$top/build-sanitize" --output-on-failure -j "$jobs" --no-tests=error --timeout 900
+}
+
+stage_fuzz() {
+  local dir="$top/build-fuzz"
+  cmake -S "$top" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNIGHTGLOW_FUZZ=ON \
+    -DCMAKE_CXX_COMPILER=clang++
+  cmake --build "$dir" -j "$jobs" --target fuzz_settings
+  "$top/fuzz/run.sh" "$dir/fuzz/fuzz_settings" "${NIGHTGLOW_FUZZ_SECONDS:-60}"
+}
+
+stage_deb() {
+  rm -f "$build"/nightglow_*.deb
+  (cd "$build" && cpack -G DEB)
+  local deb depends
+  deb=$(ls "$build"/nightglow_*.deb)
+  depends=$(dpkg-deb -f "$deb" Depends)
+  echo "Depends: $depends"
+  # Found by dpkg-shlibdeps from the program, plus the font package named by hand.
+  for p in libqt6widgets6 libqt6gui6 libqt6core6 libc6 fonts-wine; do
+    [[ $depends == *"$p"* ]] || { echo "the package does not depend on $p"; return 1; }
+  done
+  # --reinstall: a developer's machine may hold an earlier build of the same version.
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 install -y -qq --reinstall "$deb" </dev/null
+  local listed
+  listed=$(dpkg -L nightglow)
+  for f in /usr/bin/nightglow /usr/share/applications/org.nightglow.Nightglow.desktop \
+    /usr/share/metainfo/org.nightglow.Nightglow.metainfo.xml \
+    /usr/share/icons/hicolor/{16x16,22x22,24x24,32x32,48x48,64x64,128x128,256x256}/apps/nightglow.png; do
+    grep -qx "$f" <<<"$listed" || { echo "the package does not install $f"; return 1; }
+  done
+  desktop-file-validate /usr/share/applications/org.nightglow.Nightglow.desktop
+  appstreamcli validate --no-net /usr/share/metainfo/org.nightglow.Nightglow.metainfo.xml
+  "$top/packaging/check-installed.sh" /usr/bin/nightglow "$logs/screenshot.png"
+}
+
+# Runs one stage with its output in a log; records its result and time for the summary.
+results=()
+failed=0
+run_stage() { # name, description
+  local name=$1 what=$2 start end rc=0 note=""
+  mkdir -p "$logs"
+  say "[$name] $what ..."
+  start=$EPOCHREALTIME
+  ("stage_$name") >"$logs/$name.log" 2>&1 </dev/null || rc=$?
+  end=$EPOCHREALTIME
+  case $name in
+    build) note="$(grep -c 'warning:' "$logs/$name.log" || true) compiler warnings" ;;
+    tests|sanitize) note=$(grep -Eo '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$logs/$name.log" | tail -1 || true) ;;
+    fuzz) note=$(sed -n 's/^nightglow-fuzz: //p' "$logs/$name.log" | tail -1) ;;
+    deb) note=$(sed -n 's/^nightglow-check: //p' "$logs/$name.log" | tail -1) ;;
+  esac
+  local secs
+  secs=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.0f", b - a }')
+  if [ $rc -eq 0 ]; then
+    results+=("$(printf '  %-9s passed  %4ss  %s' "$name" "$secs" "$note")")
+  else
+    failed=1
+    results+=("$(printf '  %-9s FAILED  %4ss  %s (log: %s)' "$name" "$secs" "$note" "${logs#"$top"/}/$name.log")")
+    say "[$name] failed; the end of its log:"
+    tail -n 80 "$logs/$name.log" | sed 's/^/    /'
+  fi
+  return $rc
+}
+
+skip_stage() { results+=("$(printf '  %-9s skipped       %s' "$1" "$2")"); }
+
+summary() {
+  local total
+  total=$(awk -v a="$1" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.0f", b - a }')
+  echo
+  say "summary (${total}s in all):"
+  printf '%s\n' "${results[@]}"
+  if [ $failed -eq 0 ]; then say "all stages passed"; else say "SOME STAGES FAILED"; fi
 }
 
 case "${1:-}" in
   run)
     install_missing
-    build_all
+    configure_build "$build" >/dev/null
     if [ ! -x "$build/app/nightglow" ]; then
       say "the program is not built yet: there is no window to start"
       exit 1
@@ -49,12 +159,33 @@ case "${1:-}" in
     exec "$build/app/nightglow"
     ;;
   test)
+    quick=${NIGHTGLOW_QUICK:-0}
+    [ "${2:-}" = "--quick" ] && quick=1
+    begin=$EPOCHREALTIME
     install_missing
-    build_all
-    ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --no-tests=error
+    if run_stage build "configure and build into build/"; then
+      run_stage tests "CTest suite" || true
+    else
+      skip_stage tests "the build failed"
+    fi
+    if [ "$quick" = 1 ]; then
+      skip_stage sanitize "quick run"
+      skip_stage fuzz "quick run"
+      skip_stage deb "quick run"
+    else
+      run_stage sanitize "the suite under AddressSanitizer and UBSan (build-sanitize/)" || true
+      run_stage fuzz "settings-file fuzzing with libFuzzer (build-fuzz/)" || true
+      if [ -f "$top/app/Nightglow3.cpp" ]; then
+        run_stage deb "the .deb: cpack, apt-get install, start under Xvfb" || true
+      else
+        skip_stage deb "the program's entry is not written yet"
+      fi
+    fi
+    summary "$begin"
+    exit $failed
     ;;
   *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run | test [--quick]" >&2
     exit 2
     ;;
 esac

@@ -1,0 +1,28 @@
+// The yardstick for the installed program's measurements: the least Qt Widgets program with a
+// window of the same size, fixed, that paints a plain background and does nothing else.
+#include <QApplication>
+#include <QPainter>
+#include <QWidget>
+
+namespace {
+
+class TBareWindow : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0, 0, 64));
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    TBareWindow window;
+    window.setWindowTitle(QStringLiteral("Bare Qt window"));
+    window.setFixedSize(800, 480);
+    window.show();
+    return app.exec();
+}
