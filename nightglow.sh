@@ -146,6 +146,13 @@ summary() {
   say "summary (${total}s in all):"
   printf '%s\n' "${results[@]}"
   if [ $failed -eq 0 ]; then say "all stages passed"; else say "SOME STAGES FAILED"; fi
+  # The test counts of every CTest run (normal and sanitizer builds), as one plain closing line.
+  local counts
+  counts=$(cat "$logs"/tests.log "$logs"/sanitize.log 2>/dev/null |
+    sed -n 's/^[0-9]*% tests passed, \([0-9]*\) tests\{0,1\} failed out of \([0-9]*\)$/\1 \2/p' |
+    awk '{ failed += $1; total += $2 } END { if (total > 0) printf "%d passed, %d failed", total - failed, failed }')
+  [ -n "$counts" ] && echo "tests: $counts"
+  return 0
 }
 
 case "${1:-}" in
