@@ -14,30 +14,21 @@ probe="$build/bench/startup/bench_first_paint"
 program="$build/app/nightglow"
 [ -x "$probe" ] && [ -x "$program" ] || { echo "build bench_first_paint and nightglow first"; exit 1; }
 
+top=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=../../packaging/xsession.sh
+. "$top/packaging/xsession.sh"
+
 work=$(mktemp -d)
-pids=()
+pids=() # the programs measured, ended before the session
 cleanup() {
     local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
+    xsession_stop
     rm -rf "$work"
 }
 trap cleanup EXIT
-export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
-pids+=($!)
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")"
-openbox </dev/null >/dev/null 2>&1 &
-pids+=($!)
-tint2 </dev/null >/dev/null 2>&1 &
-pids+=($!)
-sleep 2
+unset QT_QPA_PLATFORM
+xsession_start "$work/x" || exit 1
 
 # A settings file, so that no message waits for an answer.
 cd "$work"
