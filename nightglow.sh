@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Nightglow authors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Nightglow's two commands:
 #   ./nightglow.sh run            install what is missing, build, start the program
 #   ./nightglow.sh test [--quick] install what is missing, build, run every stage of the checks:

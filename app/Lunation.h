@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's own phase measure: a mean lunation of 29.53058 days, independent of the engine.
 #pragma once
 

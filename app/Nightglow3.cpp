@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's entry: the application, its window and the event loop.
 #include "nightglow3Unit.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings store: reading, validating and saving the lines of "mfpref.ini".
 #include "Settings.h"
 

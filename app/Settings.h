@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings store: the twelve text lines of "mfpref.ini", kept in memory and saved on request.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The notification-area presence: hiding and restoring the window, ending the program, keeping it
 // off the taskbar, and the picture animation that steps towards the selected day's phase.
 #include "nightglow3Unit.h"

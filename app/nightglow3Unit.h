@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: every component in its place, the window's working state and its handlers.
 // The handlers live in files by topic: layout (nightglow3Unit.cpp), start-up and settings
 // (nightglow3Startup.cpp), notification area and animation (nightglow3Tray.cpp), phase display

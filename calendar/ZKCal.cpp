@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The month calendar control: date model and navigation, the selected day's data, drawing.
 #include "ZKCal.h"
 

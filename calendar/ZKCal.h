@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TZKCalendar: the month calendar control. It holds the selected date-time, shows its month as a
 // grid of 7 columns and 7 rows (day names, then six week rows), lets the user pick a day with the
 // mouse or the arrow keys, keeps a mark per day, computes the Moon and Sun data of the selected day

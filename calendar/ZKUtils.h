@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small date helpers of the month calendar: days of a month, day of the year, week number.
 // Plain C++, no Qt.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sine and cosine of an angle in degrees: a table at steps of 2.8125 degrees and short series for the rest.
 #pragma once
 

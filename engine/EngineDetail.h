@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Internals shared by the engine's topic files (and its tests); not part of the public face.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Moon: position and distance (Meeus chapter 47), topocentric place (chapters 11 and 40),
 // phase angle and illuminated fraction (chapter 48).
 #include "TimeFunc.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rising, transit and setting of the Sun and the Moon (Meeus chapter 15).
 #include "TimeFunc.h"
 

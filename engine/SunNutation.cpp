@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Nutation, the obliquity of the ecliptic and the Sun's apparent position (Meeus chapters 22 and 25).
 #include "TimeFunc.h"
 

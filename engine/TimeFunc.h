@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Public face of the astronomical engine: angles in degrees, dates, the Sun, the Moon,
 // rise/transit/set and the seasons, after Meeus' Astronomical Algorithms.
 //

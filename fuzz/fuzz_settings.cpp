@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as "mfpref.ini": the window reads them at start-up (offscreen), runs the start-up
 // steps that use the lines and the second start-up phase, then saves. The saved file must read
 // back as exactly the lines the window held, with every line ended by CR LF.

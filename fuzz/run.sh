@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Nightglow authors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a fuzz target for a bounded time over the committed seeds plus a scratch corpus, in a private
 # folder with its own HOME. Fails on any crash, hang (10 s per input), sanitizer report or failed
 # check of the target. Usage: fuzz/run.sh <target> [seconds] [folder to keep crash inputs in]

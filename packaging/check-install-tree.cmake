@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Nightglow authors
+# SPDX-License-Identifier: GPL-3.0-or-later
 cmake_policy(SET CMP0057 NEW) # if(IN_LIST)
 # Installs the build into a fresh prefix and checks the tree: every expected file, the desktop
 # entry's program and icon, each icon's pixel size against its folder, and the AppStream view of it.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Nightglow authors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the installed program in an empty folder on a private X display and checks it as a user
 # would meet it: the window appears (after the start-up message about the missing settings file,
 # which is answered), the Exit button ends the program, and no file has been written.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Nightglow authors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package: `cpack -G DEB` in the build folder makes nightglow_<version>_<arch>.deb.
 # Its library dependencies come from the built program (dpkg-shlibdeps); the window's fonts are
 # named by hand.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Nightglow authors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the checks and measurements that need a real display: a private Xvfb on a display
 # number it picks itself, openbox as window manager, tint2 as taskbar and notification area, and a
 # private HOME and XDG_RUNTIME_DIR, so nothing is written into the user's own.

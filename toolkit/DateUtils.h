@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The runtime's date functions: TDateTime encoding and decoding, weekday, leap year, the clock.
 // Plain C++, no Qt.
 //

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Colour values in the window toolkit's manner: a fixed colour 0x00BBGGRR, or a system colour
 // 0x80000000 + index that follows the user's palette. ColorToQColor resolves both.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A check box whose click handler runs whenever its state changes, by the user or from code.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid control's geometry, current cell, mouse and key handling, and painting.
 #include "TGridBase.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small grid control: equal cells in columns and rows, fixed rows on top, a current cell that
 // the mouse and the arrow keys move, grid lines, and a DrawCell call for every cell it paints.
 // Subclasses decide which cells may be selected (SelectCell) and what a cell shows (DrawCell).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A picture control: paints its picture, if any, and takes the pointer over its whole rectangle.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A text label that draws over whatever lies beneath it and sizes itself to its text.
 #pragma once
 

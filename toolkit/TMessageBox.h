@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Messages to the user: the text in a box titled with the program's title and one OK button.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An icon in the desktop's notification area, with hint and menu, and the means to hide the
 // program's window into it and bring it back.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Microseconds per calendar update with coCalcAstroData, beside the engine's work for one day
 // (97 illuminated fractions, the two distances and the six times) measured the same way.
 #include "TimeFunc.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One day change as the user makes it: a click on a day of the calendar runs the show-moon-phase
 // action, the calendar's change, the date refresh with its labels, and the window repaints.
 #include "TMessageBox.h"

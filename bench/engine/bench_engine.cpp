@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Nanoseconds per call of the engine's busiest routines, and of the engine work behind one
 // calendar update: 97 illuminated fractions (every quarter hour of the day and the next midnight),
 // the Moon's and the Sun's distance and the six rise, transit and set times.

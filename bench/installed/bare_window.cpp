@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick for the installed program's measurements: the least Qt Widgets program with a
 // window of the same size, fixed, that paints a plain background and does nothing else.
 #include <QApplication>

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Nightglow authors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Measures the installed program beside a bare Qt window of the same size, in the same run, on a
 # private X display with a window manager and a notification area (openbox, tint2):
 #   start-up   launch to the first frame of the whole window flushed to the screen (Qt's own

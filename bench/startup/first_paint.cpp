@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shows either the program's window (as the program does it) or a bare Qt window, and prints the
 // wall-clock time of the end of the window's first paint, so that a launcher that noted the time
 // before starting the process can tell the time from process start to the first painted window.

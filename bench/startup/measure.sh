@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Nightglow authors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Measures, on a private X display with openbox and tint2:
 #   - the time from process start to the first painted window, for the program's window and for
 #     a bare Qt window (median of several runs each, alternating), and their ratio;

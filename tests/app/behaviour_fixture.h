@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real main window on the offscreen platform, in an empty working folder, with its messages
 // recorded instead of shown, and the few ways a user touches it.
 #pragma once

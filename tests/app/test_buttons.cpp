@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture buttons Hide, Exit, Save and Change start of week, their faces, and the two marks
 // that share the start-of-week button's handlers.
 #include "behaviour_fixture.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Picking the date in the year and month lists and the calendar, and the date refresh.
 #include "behaviour_fixture.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's frame and every component's place, size, visibility, text, font and colour.
 #include "behaviour_fixture.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The show-moon-phase action on the real window: picture, percentage, distance, phase dates,
 // good fish days and the notification-area icon.
 #include "behaviour_fixture.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The place: the world map with its cross-hair and dot, the degree, hundredth and minute lists, and
 // the two ways of showing the place.
 #include "behaviour_fixture.h"

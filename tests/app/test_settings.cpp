@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings store: built-in lines, reading every line end, validation, saving safely.
 #include "Settings.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up from the settings file (or without one), the second start-up phase one second
 // later, the marker's blinking, the Save action and "Start Program Minimized".
 #include "behaviour_fixture.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The toolkit layer's promises to the window: timers, lists, check boxes, pictures, labels, the
 // radio group, the message box and the notification-area icon.
 #include "TCheckBox.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The notification-area presence: Hide, Open and Exit, the way back without a notification area,
 // and the picture animation that steps slot by slot towards the selected day's phase.
 #include "behaviour_fixture.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The time offset: zone list, summer time and the half hour, and what they do to the shown times.
 #include "behaviour_fixture.h"
 

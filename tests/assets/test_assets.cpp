@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The embedded artwork: every file present under :/assets in its format and size, the moon
 // pictures and tray icons at the right stages, the map's land and sea in the right places.
 #include <QFile>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small helpers shared by the calendar's tests: an event log, key presses and clicks.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the tests of one program inside a QApplication on the offscreen platform, with a
 // temporary home and runtime folder so that Qt writes nothing into the real ones.
 #include <QApplication>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colour table: fixed colours by their bytes, system colours by palette role.
 #include "GridColors.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid base: cell geometry, the current cell, mouse and arrow keys, DrawCell and default drawing.
 #include "CalendarFixture.h"
 #include "TGridBase.h"

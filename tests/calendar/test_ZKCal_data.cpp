@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The selected day's data: offsets of the six times, illumination instant, trend, distances,
 // calendar facts, season starts and signs, and failures on the way.
 #include "CalendarFixture.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calendar's drawing: render to an image and read the pixels of a few cells for each style.
 #include "CalendarFixture.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calendar's date model and navigation: writers, month steps, keys, clicks, events in order.
 #include "CalendarFixture.h"
 #include "TimeFunc.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calendar's date helpers: days of a month, day of the year, ISO week number.
 #include "ZKUtils.h"
 

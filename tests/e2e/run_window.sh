@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Nightglow authors
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the real program in an empty folder on a private X display with openbox as window manager
 # and tint2 as taskbar and notification area, and checks what a user would see:
 #   the load message, answered with Enter; the window at 800 x 480 without a taskbar button;

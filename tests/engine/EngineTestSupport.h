@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Calendar dates and clock texts for the engine tests, written independently of the engine.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Moon: periodic sums, apparent and topocentric place, phase angle and illuminated fraction.
 #include "TimeFunc.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rise, transit and set of the Sun and the Moon, and the three-point interpolation they use.
 #include "TimeFunc.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every day type the engine meets, 1600-2999, at places from the equator to near the poles: no
 // exception, finite values, fractions in [0, 1], and events on or beside their day.
 #include "TimeFunc.h"

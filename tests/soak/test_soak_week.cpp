@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A simulated week of the real window: 1680 periodic refreshes (one every six minutes), the marker
 // blinking in between, a date change every hour across the turn of a year with the animation it
 // starts, hiding and opening, and a save every day into a temporary folder. Nothing may fail, no

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // All assets on one picture, small ones enlarged, for looking them over.
 #pragma once
 

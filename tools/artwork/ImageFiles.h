@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writers for the two file formats the program's pictures use: uncompressed 24-bit BMP and
 // multi-image ICO (16-colour and 32-bit images with their AND masks).
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's non-moon artwork: background, button faces, vertical captions, markers, the map
 // dot and the cross-hair lines.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the Moon's near side as seen from Earth: an orthographic view, north up, east (Mare
 // Crisium) on the right, lit by the Sun at a given elongation. Shading is done in linear light
 // from the albedo map, with the surface normals of the normal map giving relief near the terminator.

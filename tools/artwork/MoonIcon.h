@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small pictures of the Moon for icons: the same render as the photographs, developed for
 // legibility. Crescents are widened slightly and partly lit pixels count as lit, so that a thin
 // crescent still reads at 16 pixels; the dark part keeps a grey that shows the whole disc.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A tiny hand-drawn pixel font (5 pixels high) for the map's labels, which must stay legible at
 // one pixel per degree where no outline font is.
 #pragma once

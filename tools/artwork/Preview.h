@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A rough picture of the window made from the assets, to judge them where they will be seen:
 // the texts over the background, the moon in its panel, the map, the icons and the buttons.
 #pragma once

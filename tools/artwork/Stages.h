@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stage of the lunation each moon picture (and its tray icon of the same number) shows.
 //
 // The window picks a picture through a phase number that runs linearly with the Moon's age:

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The world map: 360 x 180 pixels, one pixel per degree, equirectangular, 180 W at the left edge
 // and 90 N at the top. Column i covers east longitude i - 180 to i - 179, row j latitude 90 - j to
 // 89 - j; grid lines fall on the left and top edges of their column and row.

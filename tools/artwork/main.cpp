@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
 // nightglow-artwork: renders every picture and icon of the program from public-domain source data.
 //
 //   nightglow-artwork <source folder> <output folder> [contact sheet folder]
