@@ -15,8 +15,10 @@
 #include <QTime>
 
 #include <csignal>
+#include <functional>
 #include <optional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -477,5 +479,65 @@ TEST_F(Startup, TheOffsetIsTheOneTheZoneControlsShow)
         for (const char* name : sixTimes)
             again << Form->findChild<TLabel*>(QString::fromLatin1(name))->Caption();
         EXPECT_EQ(again, shown) << c.what << ", read back";
+    }
+}
+
+TEST_F(Startup, WhatStandsInTheFilesPlaceIsReadOnlyWhenItIsASmallFile)
+{
+    // None of them may block the start-up or exhaust memory: each gives the load message and the
+    // built-in lines, and the start-up goes on.
+    struct Case {
+        const char* what;
+        std::function<bool()> make;
+    };
+    const QString name = QStringLiteral("mfpref.ini");
+    const Case cases[] = {
+        {"a FIFO", [&] { return mkfifo("mfpref.ini", 0600) == 0; }},
+        {"a symbolic link to /dev/zero", [&] { return QFile::link(QStringLiteral("/dev/zero"), name); }},
+        {"a folder", [&] { return QDir().mkdir(name); }},
+        {"50 MB of empty lines",
+         [&] {
+             QFile f(name);
+             return f.open(QIODevice::WriteOnly) && f.write(QByteArray(50 * 1000 * 1000, '\n')) == 50 * 1000 * 1000;
+         }},
+    };
+    for (const Case& c : cases) {
+        Form.reset();
+        QFile::remove(name);
+        QDir().rmdir(name);
+        ASSERT_TRUE(c.make()) << c.what;
+        Form = std::make_unique<TForm1>(&Recorder);
+        EXPECT_EQ(Recorder.Messages, QStringList{QStringLiteral("An error occurred while loading preferences")}) << c.what;
+        Recorder.Messages.clear();
+        EXPECT_EQ(Line(1), QByteArray("59")) << c.what;
+        EXPECT_EQ(Index("ListBox3"), 12) << c.what;
+        EXPECT_EQ(Form->Memospara.Lines().size(), TMainSettings::LineCount) << c.what;
+        EXPECT_TRUE(Form->Timer4->Enabled()) << c.what << ": start-up completed";
+    }
+    Form.reset();
+    QFile::remove(name);
+}
+
+TEST_F(Startup, ByteOrderMarkBeforeTheFirstLine)
+{
+    const QByteArray mark = "\xEF\xBB\xBF";
+    struct Case {
+        const char* what;
+        QByteArray file;
+        int lat1;
+    };
+    const Case cases[] = {
+        {"one mark: line 1 is read", mark + File({{1, "0"}, {2, "181"}}), 0},
+        {"two marks: line 1 holds no number", mark + mark + File({{1, "0"}, {2, "181"}}), 59},
+    };
+    for (const Case& c : cases) {
+        Start(c.file);
+        EXPECT_TRUE(Recorder.Messages.isEmpty()) << c.what;
+        EXPECT_EQ(Index("ListLat1"), c.lat1) << c.what;
+        EXPECT_EQ(Line(1), QByteArray::number(c.lat1)) << c.what << ": line 1 is written as its row";
+        Form->ButtonSparaClick();
+        QFile saved(QStringLiteral("mfpref.ini"));
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(saved.readAll().startsWith(QByteArray::number(c.lat1) + "\r\n181\r\n")) << c.what << ": no mark is saved";
     }
 }
