@@ -22,7 +22,7 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev libgtest-dev libbenchmark-dev
   fonts-wine fonts-liberation2
-  xvfb xauth openbox tint2 xdotool x11-utils imagemagick
+  xvfb xauth openbox tint2 xdotool x11-utils imagemagick faketime
   clang libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev file
 )

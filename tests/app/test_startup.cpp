@@ -14,7 +14,9 @@
 #include <QLocale>
 #include <QTime>
 
+#include <algorithm>
 #include <csignal>
+#include <ctime>
 #include <functional>
 #include <optional>
 #include <sys/resource.h>
@@ -540,4 +542,57 @@ TEST_F(Startup, ByteOrderMarkBeforeTheFirstLine)
         ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
         EXPECT_TRUE(saved.readAll().startsWith(QByteArray::number(c.lat1) + "\r\n181\r\n")) << c.what << ": no mark is saved";
     }
+}
+
+namespace {
+
+std::int64_t ClockSeconds = 0;
+DateUtils::TClockReading FixedClock() { return {ClockSeconds, 0}; }
+
+} // namespace
+
+TEST_F(Startup, TodayIsTheClocksDateInEveryYearOfTheList)
+{
+    // Noon UTC, so that the local zone of the machine cannot move the day.
+    struct Case {
+        int year, month, day;
+    };
+    const Case cases[] = {{1600, 1, 1}, {1601, 3, 5}, {1677, 9, 20}, {1969, 12, 31}, {2262, 4, 12}, {2998, 6, 30}, {2999, 12, 31}};
+    const DateUtils::TClockSource previous = DateUtils::SetClockSource(FixedClock);
+    for (const Case& c : cases) {
+        std::tm noon{};
+        noon.tm_year = c.year - 1900;
+        noon.tm_mon = c.month - 1;
+        noon.tm_mday = c.day;
+        noon.tm_hour = 12;
+        ClockSeconds = static_cast<std::int64_t>(timegm(&noon));
+        Start(File({{2, "181"}}));
+        const std::string what = std::to_string(c.year) + '-' + std::to_string(c.month) + '-' + std::to_string(c.day);
+        EXPECT_EQ(Form->ZKCalendar->Year(), c.year) << what;
+        EXPECT_EQ(Form->ZKCalendar->Month(), c.month) << what;
+        EXPECT_EQ(Form->ZKCalendar->Day(), c.day) << what;
+        // The year list's first scan stops at 2400, as it always has; the calendar holds the date.
+        EXPECT_EQ(Row("ListBox1"), QString::number(std::min(c.year, 2400))) << what;
+        if (c.year <= 2400)
+            EXPECT_EQ(Row("ListBox2"), QString::number(c.month)) << what;
+    }
+    DateUtils::SetClockSource(previous);
+}
+
+// Also run under libfaketime at the ends of the year list, where the system's clock itself says
+// 1601 or 2998.
+TEST_F(Startup, TodayIsTheSystemClocksDate)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ASSERT_NE(localtime_r(&now, &local), nullptr);
+    Start(File({{2, "181"}}));
+    if (Form->ZKCalendar->Day() != local.tm_mday) { // midnight passed in between: read again
+        const std::time_t later = std::time(nullptr);
+        ASSERT_NE(localtime_r(&later, &local), nullptr);
+    }
+    EXPECT_EQ(Form->ZKCalendar->Year(), local.tm_year + 1900);
+    EXPECT_EQ(Form->ZKCalendar->Month(), local.tm_mon + 1);
+    EXPECT_EQ(Form->ZKCalendar->Day(), local.tm_mday);
+    EXPECT_EQ(Row("ListBox1"), QString::number(std::min(local.tm_year + 1900, 2400)));
 }
