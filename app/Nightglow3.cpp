@@ -9,8 +9,13 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+#include <csignal>
+
 int main(int argc, char** argv)
 {
+    // A write past a file-size limit (ulimit -f) must come back as a short write, which Save
+    // reports and survives, instead of ending the program with the user's unsaved choices.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Nightglow"));
     // The title of the window and of every message box.

@@ -349,6 +349,8 @@ private:
     void ShowDayTimes();
     // Gives the four place lists a row where they have none (00°N, 00°E, hundredths 00).
     void EnsurePlaceRows();
+    // TimeOffset from the zone row and the summer-time and half-hour lines; writes lines 3 and 4.
+    void ComputeTimeOffset();
 
     // --- End of behaviour helpers -----------------------------------------------------------------
 
