@@ -3,6 +3,8 @@
 // The main window's frame and components, each in its place with its text, font and colour.
 #include "nightglow3Unit.h"
 
+#include "NightglowIdentity.h"
+
 #include "TCheckBox.h"
 #include "TImage.h"
 #include "TLabel.h"
@@ -529,8 +531,8 @@ void TForm1::CreatePictureButtons()
 void TForm1::CreateBottomLines()
 {
     Label10 = NewLabel(this, "Label10", 314, 446,
-                       QStringLiteral("Nightglow 3.2  ") + QChar(0x00A9) + QStringLiteral(" 2026 The Nightglow authors"));
-    Label3 = NewLabel(this, "Label3", 314, 461, QStringLiteral("nightglow.example.org   nightglow@example.org"),
+                       QStringLiteral("Nightglow 3.2  ") + QChar(0x00A9) + QStringLiteral(" " NIGHTGLOW_COPYRIGHT));
+    Label3 = NewLabel(this, "Label3", 314, 461, QStringLiteral(NIGHTGLOW_WEB_HOST "   " NIGHTGLOW_MAINTAINER_EMAIL),
                       Qt::white, false);
     Label15 = NewLabel(this, "Label15", 678, 454, CreditLine(), Qt::white, false);
     // The credit must end inside the window: condense it where the font is too wide for it.
