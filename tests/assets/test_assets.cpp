@@ -462,19 +462,6 @@ TEST(SmallPictures, CaptionsMarkersAndLinesCarryTheirInk)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    const TPrivateFolders folders;
-    int result = 0;
-    {
-        QGuiApplication app(argc, argv);
-        testing::InitGoogleTest(&argc, argv);
-        result = RUN_ALL_TESTS();
-    }
-    return result;
-}
-
 // ---------------------------------------------------------------------------------------------
 // The set at twice the size: the same picture as at 1x, with detail that 1x cannot hold.
 
@@ -577,4 +564,17 @@ TEST(DoubleSizeSet, ShowsTheSamePictureAsOneToOneWithFinerDetail)
             EXPECT_GE(MeanDifference(two, doubled, true), c.finerBy) << "more than the 1x picture scaled up";
         }
     }
+}
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const TPrivateFolders folders;
+    int result = 0;
+    {
+        QGuiApplication app(argc, argv);
+        testing::InitGoogleTest(&argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    return result;
 }
