@@ -92,9 +92,24 @@ QFont WindowFont(int pixels, bool bold)
     return font;
 }
 
+// The pictures drawn at twice the size serve every screen above 1x: sharp at 2x, scaled down
+// smoothly elsewhere. Any such screen asks for them, as the window may move there.
+qreal PictureRatio()
+{
+    qreal highest = qGuiApp->devicePixelRatio();
+    for (const QScreen* screen : QGuiApplication::screens())
+        highest = std::max(highest, screen->devicePixelRatio());
+    return highest;
+}
+
+QString AssetFile(const QString& name)
+{
+    return PictureFileFor(QStringLiteral(":/assets/") + name, PictureRatio());
+}
+
 QPixmap Asset(const QString& name)
 {
-    return ReadPicture(QStringLiteral(":/assets/") + name);
+    return ReadPicture(AssetFile(name));
 }
 
 QIcon IconAsset(const QString& name)
@@ -340,7 +355,7 @@ void TForm1::CreatePhasePicture()
         // Two pictures sit a few pixels off the common place, so that their discs line up.
         const int top = n == 25 ? 8 : n == 28 ? 2 : 5;
         TImage* image = NewImage(Panel1, names[n - 1], QRect(5, top, 300, 300));
-        image->SetPictureFile(QStringLiteral(":/assets/Image%1.bmp").arg(n)); // read when first shown
+        image->SetPictureFile(AssetFile(QStringLiteral("Image%1.bmp").arg(n))); // read when first shown
         image->hide();
         *members[n - 1] = image;
         FMoonPictures[static_cast<std::size_t>(n)] = image;
