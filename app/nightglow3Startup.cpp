@@ -119,6 +119,10 @@ void TForm1::Timer4Timer(QObject*)
     if (State.MinimizePending == 1) {
         State.MinimizePending = 0;
         Timer1->SetEnabled(true);
+        // At login the panel may come up after the program: wait for its notification area a while
+        // before minimizing instead.
+        if (!TrayPresent())
+            StartWaitingForTray(TWaitEnd::Minimize);
         Button2Click(this);
     }
 

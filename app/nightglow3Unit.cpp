@@ -12,6 +12,7 @@
 #include "TMessageBox.h"
 #include "TRadioGroup.h"
 #include "TTimer.h"
+#include "TTrayHost.h"
 #include "TTrayIcon.h"
 #include "ZKCal.h"
 
@@ -243,11 +244,18 @@ TForm1::TForm1(TMessageSink* messages, QWidget* parent)
     CreateTimers();
     CreateTrayIcons();
     ConnectHandlers();
+    FTrayWait = new QTimer(this);
+    FTrayWait->setSingleShot(true);
+    connect(FTrayWait, &QTimer::timeout, this, [this] { TrayWaitTimer(this); });
+    connect(TTrayHost::Shared(), &TTrayHost::Changed, this, [this] { NotificationAreaChanged(); });
 
     FormCreate(this);
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    StopWaitingForTray();
+}
 
 TImage* TForm1::MoonPicture(int number) const
 {
