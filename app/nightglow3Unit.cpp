@@ -21,10 +21,12 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -50,6 +52,17 @@ QString BitmapFaceFamily()
     return family;
 }
 
+// The bitmap face is only sharp where a window pixel is a screen pixel: at any other device-pixel
+// ratio Qt puts its 1x glyphs at scaled places and the text falls apart. A window may move to any
+// screen, so every screen must be at 1x.
+bool EveryScreenAtOneToOne()
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.isEmpty())
+        return qGuiApp->devicePixelRatio() == 1.0;
+    return std::all_of(screens.begin(), screens.end(), [](const QScreen* s) { return s->devicePixelRatio() == 1.0; });
+}
+
 // The nearest sans-serif of like metrics, for the sizes and places the bitmap face cannot serve.
 QFont OutlineFont(int pixels, bool bold)
 {
@@ -62,14 +75,14 @@ QFont OutlineFont(int pixels, bool bold)
     return font;
 }
 
-// The window's font: "MS Sans Serif" 11 pixels high where the system has it, else the outline
-// stand-in. The face holds bitmaps of 8, 10 and 12 points, and Qt offers only the first, whose
+// The window's font: "MS Sans Serif" 11 pixels high where the system has it and the screens are at
+// 1x, else the outline stand-in. The face holds bitmaps of 8, 10 and 12 points, and Qt offers only the first, whose
 // characters are 11 pixels high in 13-pixel lines; other sizes take the stand-in. The face has no
 // bold and Qt makes bitmaps no bolder, so a bold label draws it twice (TLabel) and, as the classic
 // toolkits do, each character takes one pixel more.
 QFont WindowFont(int pixels, bool bold)
 {
-    const QString family = pixels == 11 ? BitmapFaceFamily() : QString();
+    const QString family = pixels == 11 && EveryScreenAtOneToOne() ? BitmapFaceFamily() : QString();
     if (family.isEmpty())
         return OutlineFont(pixels, bold);
     QFont font = OutlineFont(pixels, bold);
