@@ -181,11 +181,20 @@ void TForm1::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     // Some window managers drop the state on hide; set it again each time the window comes back.
     ApplyTaskbarPresence();
+    UpdateBlinking();
+}
+
+void TForm1::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    UpdateBlinking();
 }
 
 void TForm1::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        UpdateBlinking();
     if (event->type() == QEvent::WindowStateChange && FMinimizedForWantOfTray && !isMinimized()) {
         // Brought back from the taskbar: the window is shown again, and off the taskbar.
         FMinimizedForWantOfTray = false;

@@ -318,6 +318,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     // Construction, in the order the components lie from bottom to top.
@@ -349,6 +350,10 @@ private:
     void ShowDayTimes();
     // Gives the four place lists a row where they have none (00°N, 00°E, hundredths 00).
     void EnsurePlaceRows();
+    // Shows a button's highlighted face over its normal one and lets Timer5 take it away.
+    void Highlight(TImage* normal, TImage* highlighted);
+    // After the second start-up phase the marker blinks only while the window can be seen.
+    void UpdateBlinking();
 
     // --- End of behaviour helpers -----------------------------------------------------------------
 
