@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The embedded artwork: every file present under :/assets in its format and size, the moon
 // pictures and tray icons at the right stages, the map's land and sea in the right places.
+#include "../support/PrivateFolders.h"
+
 #include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
@@ -457,7 +459,12 @@ TEST(SmallPictures, CaptionsMarkersAndLinesCarryTheirInk)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const TPrivateFolders folders;
+    int result = 0;
+    {
+        QGuiApplication app(argc, argv);
+        testing::InitGoogleTest(&argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    return result;
 }
