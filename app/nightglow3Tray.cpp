@@ -273,6 +273,13 @@ void TForm1::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     // Some window managers drop the state on hide; set it again each time the window comes back.
     ApplyTaskbarPresence();
+    UpdateBlinking();
+}
+
+void TForm1::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    UpdateBlinking();
 }
 
 void TForm1::changeEvent(QEvent* event)
@@ -280,6 +287,7 @@ void TForm1::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange)
         return;
+    UpdateBlinking();
     if (FMinimizedForWantOfTray && !isMinimized()) {
         // Brought back from the taskbar: the window is shown again, and off the taskbar.
         FMinimizedForWantOfTray = false;

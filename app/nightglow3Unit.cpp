@@ -582,7 +582,9 @@ void TForm1::CreateTimers()
     Timer2 = newTimer("Timer2", 360000, true);
     Timer3 = newTimer("Timer3", 10000, true);
     Timer4 = newTimer("Timer4", 1000, false);
-    Timer5 = newTimer("Timer5", 200, true);
+    // Runs only while a button's highlighted face is shown (see Highlight).
+    Timer5 = newTimer("Timer5", 200, false);
+    Timer5->SetPrecise(true); // a highlight goes within 200 ms, not 210
 }
 
 void TForm1::CreateTrayIcons()

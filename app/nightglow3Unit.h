@@ -332,6 +332,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     // Construction, in the order the components lie from bottom to top.
@@ -373,6 +374,10 @@ private:
     void EnsurePlaceRows();
     // TimeOffset from the zone row and the summer-time and half-hour lines; writes lines 3 and 4.
     void ComputeTimeOffset();
+    // Shows a button's highlighted face over its normal one and lets Timer5 take it away.
+    void Highlight(TImage* normal, TImage* highlighted);
+    // After the second start-up phase the marker blinks only while the window can be seen.
+    void UpdateBlinking();
 
     // --- End of behaviour helpers -----------------------------------------------------------------
 

@@ -235,6 +235,7 @@ TEST_F(Startup, AFolderWhereTheFileShouldBeIsAnUnreadableFile)
 TEST_F(Startup, SecondPhaseAndBlinkingMarker)
 {
     Start(File({{2, "181"}}));
+    Form->show(); // as the program shows it: a marker nobody can see does not blink
     ASSERT_FALSE(Form->prick->isHidden());
     struct Tick {
         bool prickShown;
