@@ -8,7 +8,8 @@
 #   panel-killed   hidden in the notification area when the panel is killed: the window comes back;
 #                  the panel restarted: the window goes back into it
 #   no-tray        a panel without a notification area: minimizing from the title bar and Hide both
-#                  leave a taskbar entry, and the entry brings the window back
+#                  leave a taskbar entry, and the entry brings the window back; a panel with a
+#                  notification area replaces it: the minimized window moves into it
 #   second-start   a second start in the same folder brings the window forward and ends with status
 #                  0; a start in another folder runs on its own; a copy killed with SIGKILL does not
 #                  block the next start
@@ -247,8 +248,12 @@ no-tray)
     sleep 0.5
     no_taskbar_entry || fail "the shown window has a taskbar entry"
     say "minimized from the title bar"
-    click_minimize "$win"
-    wait_for 50 iconic "$win" || fail "the title bar's minimize button did not minimize the window"
+    # The frame may still be settling into place: a click that missed the button is tried again.
+    for attempt in 1 2 3; do
+        click_minimize "$win"
+        wait_for 20 iconic "$win" && break
+    done
+    iconic "$win" || fail "the title bar's minimize button did not minimize the window"
     wait_for 30 has_taskbar_entry || fail "minimized from the title bar without a notification area, the window has no taskbar entry"
     skips_taskbar "$win" && fail "the minimized window still asks to be off the taskbar"
     import -window root "$out/no-tray-minimized.png"
@@ -263,10 +268,25 @@ no-tray)
     wait_for 50 iconic "$win" || fail "without a notification area, Hide did not minimize the window"
     wait_for 30 has_taskbar_entry || fail "after Hide without a notification area the taskbar shows no entry"
     import -window root "$out/no-tray-hide.png"
-    xdotool mousemove 30 785 click 1
-    wait_for 50 has_main_window || fail "the taskbar entry did not bring the window back after Hide"
+    say "a notification area comes"
+    kill "$tint2_pid"
+    wait "$tint2_pid" 2>/dev/null
+    start_panel tray
+    wait_for 60 tray_embedded || fail "the icon did not come into the new notification area"
+    wait_for 30 no_main_window || fail "the window minimized for want of a notification area did not move into it"
     sleep 0.5
-    exit_by_button "$app"
+    no_taskbar_entry || fail "the window moved into the notification area but kept its taskbar entry"
+    iconic "$win" && fail "the window stayed minimized instead of going into the notification area"
+    say "Open from the icon's menu"
+    icon=$(xwininfo -tree -id "$(panel_window)" | awk '/"nightglow"/ {print $1; exit}')
+    xdotool mousemove --window "$icon" 10 10 click 1
+    sleep 0.6
+    xdotool key Down Return
+    wait_for 50 has_main_window || fail "\"Open\" did not bring the window back"
+    win=$(main_window)
+    iconic "$win" && fail "\"Open\" brought the window back minimized"
+    skips_taskbar "$win" || fail "the window came back from the icon with a taskbar entry"
+    import -window root "$out/no-tray-open.png"
     ;;
 
 second-start)
