@@ -140,12 +140,17 @@ bool TMainSettings::Load(const QString& fileName)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return false;
+    FLines = LinesOfFile(bytes);
+    return true;
+}
+
+QList<QByteArray> TMainSettings::LinesOfFile(const QByteArray& bytes)
+{
     QList<QByteArray> lines = SplitLines(bytes);
     // A short file still leaves the store twelve lines: the missing ones keep their built-in text.
     while (lines.size() < LineCount)
         lines.append(BuiltIn(lines.size() + 1));
-    FLines = std::move(lines);
-    return true;
+    return lines;
 }
 
 bool TMainSettings::Save(const QString& fileName) const

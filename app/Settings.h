@@ -60,6 +60,9 @@ public:
 
     // The file's bytes as they are split into lines, and the lines as they are written.
     static QList<QByteArray> SplitLines(const QByteArray& bytes);
+    // What Load makes of the bytes of a file it can read: their lines, a missing one of the twelve
+    // completed with its built-in text.
+    static QList<QByteArray> LinesOfFile(const QByteArray& bytes);
     QByteArray Serialized() const;
 
     static std::optional<int> ParseInteger(const QByteArray& text);
