@@ -119,6 +119,10 @@ void TForm1::Timer4Timer(QObject*)
     if (State.MinimizePending == 1) {
         State.MinimizePending = 0;
         Timer1->SetEnabled(true);
+        // At login the panel may come up after the program: wait for its notification area a while
+        // before minimizing instead.
+        if (!TrayPresent())
+            StartWaitingForTray(TWaitEnd::Minimize);
         Button2Click(this);
     }
 
@@ -126,6 +130,18 @@ void TForm1::Timer4Timer(QObject*)
         State.StartupDone = 1;
         CalendarChange(this);
     }
+    UpdateBlinking();
+}
+
+void TForm1::UpdateBlinking()
+{
+    // The first tick completes the start-up whatever the window's state. After it, a marker that
+    // nobody can see need not blink: the timer rests while the window is hidden or minimized, so
+    // the program sleeps in the notification area, and starts again where it left off (the same
+    // interval, so the marker keeps its 1 s on, 3 s off) when the window comes back.
+    if (State.StartupDone == 0 || FClosing)
+        return;
+    Timer4->SetEnabled(isVisible() && !isMinimized());
 }
 
 void TForm1::ButtonSparaClick(QObject*)

@@ -58,6 +58,36 @@ QImage UnpackBitmap24(const QByteArray& file)
 
 } // namespace
 
+namespace {
+
+const QLatin1String DoubleSizeMark("@2x");
+
+bool IsDoubleSize(const QString& fileName)
+{
+    return QFileInfo(fileName).completeBaseName().endsWith(DoubleSizeMark);
+}
+
+QPixmap Tagged(QPixmap picture, const QString& fileName)
+{
+    if (!picture.isNull() && IsDoubleSize(fileName))
+        picture.setDevicePixelRatio(2.0);
+    return picture;
+}
+
+} // namespace
+
+QString PictureFileFor(const QString& fileName, qreal devicePixelRatio)
+{
+    if (devicePixelRatio <= 1.0)
+        return fileName;
+    const QFileInfo info(fileName);
+    const QString suffix = info.suffix();
+    const QString doubled = fileName.left(fileName.size() - suffix.size() - (suffix.isEmpty() ? 0 : 1))
+        + DoubleSizeMark + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+    const bool found = doubled.startsWith(QLatin1Char(':')) ? QResource(doubled).isValid() : QFileInfo::exists(doubled);
+    return found ? doubled : fileName;
+}
+
 QPixmap ReadPicture(const QString& fileName)
 {
     QByteArray content;
@@ -75,10 +105,10 @@ QPixmap ReadPicture(const QString& fileName)
     }
     QImage image = UnpackBitmap24(content);
     if (!image.isNull())
-        return QPixmap::fromImage(std::move(image));
+        return Tagged(QPixmap::fromImage(std::move(image)), fileName);
     QPixmap picture;
     picture.loadFromData(content, QFileInfo(fileName).suffix().toLatin1().constData());
-    return picture;
+    return Tagged(std::move(picture), fileName);
 }
 
 TImage::TImage(QWidget* parent)
@@ -124,8 +154,12 @@ void TImage::paintEvent(QPaintEvent*)
     if (picture.isNull())
         return;
     QPainter painter(this);
+    // A picture drawn for another density than the screen's is scaled smoothly (a 2x picture on
+    // a screen at 1.5x); one of the screen's own density is copied as it is.
+    if (picture.devicePixelRatio() != devicePixelRatioF())
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
     // A picture of the control's own size needs no scaling, only the plain copy.
-    if (FStretch && picture.size() != size())
+    if (FStretch && picture.deviceIndependentSize().toSize() != size())
         painter.drawPixmap(rect(), picture);
     else
         painter.drawPixmap(0, 0, picture);

@@ -235,6 +235,7 @@ TEST_F(Startup, AFolderWhereTheFileShouldBeIsAnUnreadableFile)
 TEST_F(Startup, SecondPhaseAndBlinkingMarker)
 {
     Start(File({{2, "181"}}));
+    Form->show(); // as the program shows it: a marker nobody can see does not blink
     ASSERT_FALSE(Form->prick->isHidden());
     struct Tick {
         bool prickShown;
@@ -254,13 +255,13 @@ TEST_F(Startup, SecondPhaseAndBlinkingMarker)
 
 TEST_F(Startup, StartMinimized)
 {
-    for (bool trayAvailable : {true, false}) {
+    // When the notification area comes: at once, while the start waits for it, or never.
+    enum class Tray { AtFirstTick, FourSecondsLate, Never };
+    for (Tray tray : {Tray::AtFirstTick, Tray::FourSecondsLate, Tray::Never}) {
+        SCOPED_TRACE(static_cast<int>(tray));
         Start(File({{2, "181"}, {11, "1"}}));
-        int asked = 0;
-        Form->NotificationAreaAvailable = [&] {
-            ++asked;
-            return trayAvailable;
-        };
+        bool trayAvailable = tray == Tray::AtFirstTick;
+        Form->NotificationAreaAvailable = [&] { return trayAvailable; };
         Form->show();
         EXPECT_TRUE(Form->CheckStart->Checked());
         EXPECT_EQ(Form->State.MinimizePending, 1);
@@ -273,15 +274,29 @@ TEST_F(Startup, StartMinimized)
         EXPECT_EQ(Form->State.HiddenInTray, 1);
         EXPECT_EQ(Form->State.StartupDone, 1);
         EXPECT_TRUE(Form->Timer1->Enabled()) << "the animation runs behind the hidden window";
-        EXPECT_EQ(asked, 1);
-        if (trayAvailable) {
+        if (tray == Tray::AtFirstTick) {
             EXPECT_TRUE(Form->isHidden());
+            EXPECT_FALSE(Form->WaitingForNotificationArea());
         } else {
-            EXPECT_FALSE(Form->isHidden()) << "no notification area: the window must stay reachable";
-            EXPECT_TRUE(Form->isMinimized());
+            EXPECT_FALSE(Form->isHidden()) << "the window stays while the start waits for a notification area";
+            EXPECT_FALSE(Form->isMinimized());
+            EXPECT_TRUE(Form->WaitingForNotificationArea());
         }
         Form->Timer4Timer();
-        EXPECT_EQ(asked, 1) << "only the first tick hides";
+        EXPECT_EQ(Form->State.HiddenInTray, 1) << "only the first tick hides";
+
+        if (tray == Tray::FourSecondsLate) {
+            trayAvailable = true;
+            Form->NotificationAreaChanged();
+            EXPECT_TRUE(Form->isHidden()) << "hidden into the notification area as soon as it comes";
+            EXPECT_FALSE(Form->WaitingForNotificationArea());
+        } else if (tray == Tray::Never) {
+            Form->TrayWaitTimer();
+            EXPECT_FALSE(Form->WaitingForNotificationArea());
+            EXPECT_FALSE(Form->isHidden()) << "no notification area: the window must stay reachable";
+            EXPECT_TRUE(Form->isMinimized());
+            EXPECT_EQ(Form->State.HiddenInTray, 1);
+        }
     }
 }
 
