@@ -2,9 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TImage.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResource>
@@ -111,6 +114,44 @@ QPixmap ReadPicture(const QString& fileName)
     return Tagged(std::move(picture), fileName);
 }
 
+namespace {
+
+// A picture that is a button, as assistive technology sees it.
+class TAccessiblePictureButton : public QAccessibleWidget {
+public:
+    explicit TAccessiblePictureButton(TImage* image)
+        : QAccessibleWidget(image, QAccessible::Button)
+    {
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction())
+            static_cast<TImage*>(widget())->Press();
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.focusable = true;
+        return s;
+    }
+};
+
+QAccessibleInterface* PictureButtonFactory(const QString& className, QObject* object)
+{
+    auto* image = qobject_cast<TImage*>(object);
+    if (className == QLatin1String("TImage") && image && image->TabStop())
+        return new TAccessiblePictureButton(image);
+    return nullptr;
+}
+
+bool IsPressKey(int key)
+{
+    return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+} // namespace
+
 TImage::TImage(QWidget* parent)
     : QWidget(parent)
 {
@@ -148,9 +189,86 @@ void TImage::SetStretch(bool value)
     update();
 }
 
+void TImage::SetTabStop(bool value)
+{
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(PictureButtonFactory);
+        return true;
+    }();
+    (void)factoryInstalled;
+    // Tab only: a click with the pointer leaves the focus where it was, as it does today.
+    setFocusPolicy(value ? Qt::TabFocus : Qt::NoFocus);
+    update();
+}
+
+void TImage::Press()
+{
+    const QPoint middle = rect().center();
+    DoMouseDown(Qt::LeftButton, Qt::NoModifier, middle.x(), middle.y());
+    DoClick();
+    DoMouseUp(Qt::LeftButton, Qt::NoModifier, middle.x(), middle.y());
+}
+
+void TImage::keyPressEvent(QKeyEvent* event)
+{
+    if (!TabStop() || !IsPressKey(event->key()) || event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (event->isAutoRepeat() || FKeyHeld != 0)
+        return;
+    FKeyHeld = event->key();
+    const QPoint middle = rect().center();
+    DoMouseDown(Qt::LeftButton, event->modifiers(), middle.x(), middle.y());
+}
+
+void TImage::keyReleaseEvent(QKeyEvent* event)
+{
+    if (FKeyHeld == 0 || event->key() != FKeyHeld) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    if (event->isAutoRepeat())
+        return;
+    FKeyHeld = 0;
+    const QPoint middle = rect().center();
+    DoClick();
+    DoMouseUp(Qt::LeftButton, event->modifiers(), middle.x(), middle.y());
+}
+
+void TImage::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void TImage::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    // Leaving with the key still down is a press released outside: no click, the face returns.
+    if (FKeyHeld != 0) {
+        FKeyHeld = 0;
+        const QPoint middle = rect().center();
+        DoMouseUp(Qt::LeftButton, Qt::NoModifier, middle.x(), middle.y());
+    }
+    update();
+}
+
 void TImage::paintEvent(QPaintEvent*)
 {
     const QPixmap& picture = Picture();
+    if (TabStop() && hasFocus()) {
+        // The focus mark: a dotted frame inside the button's border, dark on the light faces.
+        QPainter painter(this);
+        if (!picture.isNull())
+            painter.drawPixmap(rect(), picture);
+        QPen pen(Qt::black, 1, Qt::DotLine);
+        painter.setPen(pen);
+        painter.drawRect(rect().adjusted(2, 2, -3, -3));
+        return;
+    }
     if (picture.isNull())
         return;
     QPainter painter(this);
