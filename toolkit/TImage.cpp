@@ -7,7 +7,10 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QResource>
+
+#include <algorithm>
 
 #include <cstdint>
 
@@ -118,17 +121,30 @@ void TImage::SetStretch(bool value)
     update();
 }
 
-void TImage::paintEvent(QPaintEvent*)
+void TImage::paintEvent(QPaintEvent* event)
 {
     const QPixmap& picture = Picture();
     if (picture.isNull())
         return;
     QPainter painter(this);
     // A picture of the control's own size needs no scaling, only the plain copy.
-    if (FStretch && picture.size() != size())
+    if (FStretch && picture.size() != size()) {
         painter.drawPixmap(rect(), picture);
-    else
-        painter.drawPixmap(0, 0, picture);
+        return;
+    }
+    // Qt's raster engine hands a copy under a clip of many rectangles (what the opaque controls
+    // above leave of a background) to a pool of threads once it spans more than about 96 rows,
+    // which costs more than the copy itself and leaves eight idle threads behind. Copied in bands
+    // of at most 64 rows of the region to paint, it stays on this thread.
+    constexpr int BandRows = 64;
+    const QRect pictureArea(QPoint(0, 0), picture.size());
+    for (const QRect& part : event->region()) {
+        const QRect area = part & pictureArea;
+        for (int top = area.top(); top <= area.bottom(); top += BandRows) {
+            const QRect band(area.left(), top, area.width(), std::min(BandRows, area.bottom() + 1 - top));
+            painter.drawPixmap(band.topLeft(), picture, band);
+        }
+    }
 }
 
 void TImage::mousePressEvent(QMouseEvent* event)
