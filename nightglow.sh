@@ -7,7 +7,7 @@
 #       tests     the CTest suite of the normal build (build/)
 #       sanitize  the whole suite again, built with AddressSanitizer and UBSan (build-sanitize/)
 #       fuzz      the settings-store and window fuzz targets, about a minute in all, libFuzzer with clang (build-fuzz/)
-#       deb       the .deb from cpack, installed with apt-get and started under Xvfb
+#       deb       the .deb from cpack, checked by lintian, installed with apt-get, started under Xvfb
 #   --quick (or NIGHTGLOW_QUICK=1) runs the normal build and its tests only.
 # Environment: NIGHTGLOW_JOBS (parallel jobs, default: all cores), NIGHTGLOW_FUZZ_SECONDS (default 60).
 set -euo pipefail
@@ -18,13 +18,15 @@ logs="$build/logs"
 jobs=${NIGHTGLOW_JOBS:-$(nproc)}
 
 # Debian packages the build, the tests, the checks and the program need.
+# The same list as README's "Building by hand", plus clang for the fuzz stage.
 packages=(
-  cmake g++ make pkg-config
+  cmake g++ make pkg-config libxcb1-dev git
   qt6-base-dev libgtest-dev libbenchmark-dev
   fonts-wine fonts-liberation2
-  xvfb xauth openbox tint2 xdotool x11-utils imagemagick
+  xvfb xauth openbox tint2 xdotool x11-utils imagemagick dbus libxcb-damage0-dev faketime
+  desktop-file-utils appstream reuse man-db
+  dpkg-dev file lintian
   clang libclang-rt-14-dev
-  desktop-file-utils appstream dpkg-dev file
 )
 
 say() { printf 'nightglow: %s\n' "$*"; }
@@ -97,16 +99,29 @@ stage_deb() {
   deb=$(ls "$build"/nightglow_*.deb)
   depends=$(dpkg-deb -f "$deb" Depends)
   echo "Depends: $depends"
+  echo "Size: $(stat -c %s "$deb") bytes, Installed-Size: $(dpkg-deb -f "$deb" Installed-Size) KiB"
   # Found by dpkg-shlibdeps from the program, plus the font package named by hand.
-  for p in libqt6widgets6 libqt6gui6 libqt6core6 libc6 fonts-wine; do
+  for p in libqt6widgets6 libqt6gui6 libqt6core6 libc6 libxcb1 fonts-wine; do
     [[ $depends == *"$p"* ]] || { echo "the package does not depend on $p"; return 1; }
   done
+  # Any error or warning fails the stage; pedantic and informational tags are shown, and the
+  # package's overrides (each with its reason) are listed.
+  # (lintian's own --fail-on miscounts overridden tags when they are shown, so read its report.)
+  local report
+  report=$(lintian --pedantic --display-info --show-overrides "$deb" 2>&1) ||
+    { printf '%s\n' "$report"; echo "lintian could not check the package"; return 1; }
+  printf 'lintian --pedantic:\n%s\n' "${report:-(no tags)}"
+  if grep -q '^[EW]: ' <<<"$report"; then
+    echo "lintian found errors or warnings in the package"
+    return 1
+  fi
   # --reinstall: a developer's machine may hold an earlier build of the same version.
   as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 install -y -qq --reinstall "$deb" </dev/null
   local listed
   listed=$(dpkg -L nightglow)
   for f in /usr/bin/nightglow /usr/share/applications/org.nightglow.Nightglow.desktop \
-    /usr/share/metainfo/org.nightglow.Nightglow.metainfo.xml \
+    /usr/share/metainfo/org.nightglow.Nightglow.metainfo.xml /usr/share/man/man1/nightglow.1.gz \
+    /usr/share/doc/nightglow/copyright /usr/share/doc/nightglow/changelog.Debian.gz \
     /usr/share/icons/hicolor/{16x16,22x22,24x24,32x32,48x48,64x64,128x128,256x256}/apps/nightglow.png; do
     grep -qx "$f" <<<"$listed" || { echo "the package does not install $f"; return 1; }
   done
@@ -190,7 +205,7 @@ case "${1:-}" in
       run_stage sanitize "the suite under AddressSanitizer and UBSan (build-sanitize/)" || true
       run_stage fuzz "settings-store and window fuzzing with libFuzzer (build-fuzz/)" || true
       if [ -f "$top/app/Nightglow3.cpp" ]; then
-        run_stage deb "the .deb: cpack, apt-get install, start under Xvfb" || true
+        run_stage deb "the .deb: cpack, lintian, apt-get install, start under Xvfb" || true
       else
         skip_stage deb "the program's entry is not written yet"
       fi

@@ -3,6 +3,8 @@
 // The main window's frame and components, each in its place with its text, font and colour.
 #include "nightglow3Unit.h"
 
+#include "NightglowIdentity.h"
+
 #include "TCheckBox.h"
 #include "TImage.h"
 #include "TLabel.h"
@@ -10,6 +12,7 @@
 #include "TMessageBox.h"
 #include "TRadioGroup.h"
 #include "TTimer.h"
+#include "TTrayHost.h"
 #include "TTrayIcon.h"
 #include "ZKCal.h"
 
@@ -19,10 +22,13 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -48,6 +54,17 @@ QString BitmapFaceFamily()
     return family;
 }
 
+// The bitmap face is only sharp where a window pixel is a screen pixel: at any other device-pixel
+// ratio Qt puts its 1x glyphs at scaled places and the text falls apart. A window may move to any
+// screen, so every screen must be at 1x.
+bool EveryScreenAtOneToOne()
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.isEmpty())
+        return qGuiApp->devicePixelRatio() == 1.0;
+    return std::all_of(screens.begin(), screens.end(), [](const QScreen* s) { return s->devicePixelRatio() == 1.0; });
+}
+
 // The nearest sans-serif of like metrics, for the sizes and places the bitmap face cannot serve.
 QFont OutlineFont(int pixels, bool bold)
 {
@@ -60,14 +77,14 @@ QFont OutlineFont(int pixels, bool bold)
     return font;
 }
 
-// The window's font: "MS Sans Serif" 11 pixels high where the system has it, else the outline
-// stand-in. The face holds bitmaps of 8, 10 and 12 points, and Qt offers only the first, whose
+// The window's font: "MS Sans Serif" 11 pixels high where the system has it and the screens are at
+// 1x, else the outline stand-in. The face holds bitmaps of 8, 10 and 12 points, and Qt offers only the first, whose
 // characters are 11 pixels high in 13-pixel lines; other sizes take the stand-in. The face has no
 // bold and Qt makes bitmaps no bolder, so a bold label draws it twice (TLabel) and, as the classic
 // toolkits do, each character takes one pixel more.
 QFont WindowFont(int pixels, bool bold)
 {
-    const QString family = pixels == 11 ? BitmapFaceFamily() : QString();
+    const QString family = pixels == 11 && EveryScreenAtOneToOne() ? BitmapFaceFamily() : QString();
     if (family.isEmpty())
         return OutlineFont(pixels, bold);
     QFont font = OutlineFont(pixels, bold);
@@ -77,9 +94,24 @@ QFont WindowFont(int pixels, bool bold)
     return font;
 }
 
+// The pictures drawn at twice the size serve every screen above 1x: sharp at 2x, scaled down
+// smoothly elsewhere. Any such screen asks for them, as the window may move there.
+qreal PictureRatio()
+{
+    qreal highest = qGuiApp->devicePixelRatio();
+    for (const QScreen* screen : QGuiApplication::screens())
+        highest = std::max(highest, screen->devicePixelRatio());
+    return highest;
+}
+
+QString AssetFile(const QString& name)
+{
+    return PictureFileFor(QStringLiteral(":/assets/") + name, PictureRatio());
+}
+
 QPixmap Asset(const QString& name)
 {
-    return ReadPicture(QStringLiteral(":/assets/") + name);
+    return ReadPicture(AssetFile(name));
 }
 
 QIcon IconAsset(const QString& name)
@@ -213,11 +245,19 @@ TForm1::TForm1(TMessageSink* messages, QWidget* parent)
     CreateTimers();
     CreateTrayIcons();
     ConnectHandlers();
+    FTrayWait = new QTimer(this);
+    FTrayWait->setSingleShot(true);
+    connect(FTrayWait, &QTimer::timeout, this, [this] { TrayWaitTimer(this); });
+    connect(TTrayHost::Shared(), &TTrayHost::Changed, this, [this] { NotificationAreaChanged(); });
+    CreateKeyboardOrderAndNames();
 
     FormCreate(this);
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    StopWaitingForTray();
+}
 
 TImage* TForm1::MoonPicture(int number) const
 {
@@ -325,7 +365,7 @@ void TForm1::CreatePhasePicture()
         // Two pictures sit a few pixels off the common place, so that their discs line up.
         const int top = n == 25 ? 8 : n == 28 ? 2 : 5;
         TImage* image = NewImage(Panel1, names[n - 1], QRect(5, top, 300, 300));
-        image->SetPictureFile(QStringLiteral(":/assets/Image%1.bmp").arg(n)); // read when first shown
+        image->SetPictureFile(AssetFile(QStringLiteral("Image%1.bmp").arg(n))); // read when first shown
         image->hide();
         *members[n - 1] = image;
         FMoonPictures[static_cast<std::size_t>(n)] = image;
@@ -501,8 +541,8 @@ void TForm1::CreatePictureButtons()
 void TForm1::CreateBottomLines()
 {
     Label10 = NewLabel(this, "Label10", 314, 446,
-                       QStringLiteral("Nightglow 3.2  ") + QChar(0x00A9) + QStringLiteral(" 2026 The Nightglow authors"));
-    Label3 = NewLabel(this, "Label3", 314, 461, QStringLiteral("nightglow.example.org   nightglow@example.org"),
+                       QStringLiteral("Nightglow 3.2  ") + QChar(0x00A9) + QStringLiteral(" " NIGHTGLOW_COPYRIGHT));
+    Label3 = NewLabel(this, "Label3", 314, 461, QStringLiteral(NIGHTGLOW_WEB_HOST "   " NIGHTGLOW_MAINTAINER_EMAIL),
                       Qt::white, false);
     Label15 = NewLabel(this, "Label15", 678, 454, CreditLine(), Qt::white, false);
     // The credit must end inside the window: condense it where the font is too wide for it.
@@ -544,7 +584,9 @@ void TForm1::CreateTimers()
     Timer2 = newTimer("Timer2", 360000, true);
     Timer3 = newTimer("Timer3", 10000, true);
     Timer4 = newTimer("Timer4", 1000, false);
-    Timer5 = newTimer("Timer5", 200, true);
+    // Runs only while a button's highlighted face is shown (see Highlight).
+    Timer5 = newTimer("Timer5", 200, false);
+    Timer5->SetPrecise(true); // a highlight goes within 200 ms, not 210
 }
 
 void TForm1::CreateTrayIcons()
@@ -663,4 +705,43 @@ void TForm1::ConnectHandlers()
 
     ZKCalendar->OnChange = [this](QObject* s) { CalendarChange(s); };
     ZKCalendar->OnClick = [this](QObject* s) { Button1Click(s); };
+}
+
+void TForm1::CreateKeyboardOrderAndNames()
+{
+    // The picture buttons are reached with Tab like the other controls; Space or Enter press them.
+    const std::pair<TImage*, const char*> buttons[] = {
+        {hideknapp, "Hide"}, {exitknapp, "Exit"}, {saveknapp, "Save"}, {changeknapp, "Change start of week"}};
+    for (const auto& [button, text] : buttons) {
+        button->SetTabStop(true);
+        button->setAccessibleName(QString::fromLatin1(text));
+    }
+
+    // Each list is named after the caption beside it (the latitude and longitude lists after the
+    // upright word and what the list holds).
+    const std::pair<QWidget*, const char*> named[] = {
+        {ListBox1, "Year"},
+        {ListBox2, "Month"},
+        {ListBox3, "Time Zone"},
+        {ListLat1, "Latitude, degrees"},
+        {ListLat2, "Latitude, hundredths of a degree"},
+        {Listlatdeg, "Latitude, minutes"},
+        {ListLong1, "Longitude, degrees"},
+        {ListLong2, "Longitude, hundredths of a degree"},
+        {Listlongdeg, "Longitude, minutes"},
+        {ZKCalendar, "Day"},
+        {map, "World map"},
+    };
+    for (const auto& [control, name] : named)
+        control->setAccessibleName(QString::fromLatin1(name));
+
+    // Row by row as the window reads, left to right: the date and zone row with the buttons on
+    // its right, the calendar, then the place entry at the bottom left.
+    QList<QWidget*> order = {ListBox1,    ListBox2,   ListBox3,   Check05,    Checksommar, hideknapp,
+                             exitknapp,   saveknapp,  Checkfiske, CheckStart, changeknapp, ZKCalendar,
+                             ListLat1,    ListLat2,   Listlatdeg, ListLong1,  ListLong2,   Listlongdeg};
+    for (int i = 0; i < RadioGroup1->Count(); ++i)
+        order << RadioGroup1->Button(i);
+    for (int i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }

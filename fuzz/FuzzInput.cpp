@@ -78,7 +78,8 @@ TInput Parse(const std::uint8_t* data, std::size_t size)
     if (const int limit = byte(2); limit > 0)
         input.SaveLimit = qint64(8) * (limit - 1);
     input.EarlyActions = byte(3) % 4;
-    input.Actions = control.mid(4);
+    input.Clock = byte(4) | byte(5) << 8;
+    input.Actions = control.mid(6);
     return input;
 }
 

@@ -12,9 +12,13 @@
 //           every run they would cost milliseconds)
 //   byte 2  0: no file-size limit; n > 0: Save runs under a file-size limit of 8n - 8 bytes
 //   byte 3  (window) how many of the actions run before the second start-up phase, 0 ... 3
+//   4, 5    (window) 0: the system's clock; n > 0: a clock that reads a moment of the years
+//           1600 ... 2999, spread evenly over them by n
 //   then    (window) the user's actions, a few bytes each
 // Plain settings files are inputs as they are, so real files serve as seeds unchanged.
 #pragma once
+
+#include "Settings.h"
 
 #include <QByteArray>
 #include <QList>
@@ -37,9 +41,8 @@ constexpr int FileKindCount = 6;
 
 inline constexpr char Marker[] = {'\0', 'N', 'G', '\0'};
 
-// The settings file's size limit the probes are placed around: a megabyte, above any file the
-// window writes.
-constexpr qint64 SizeLimit = 1 << 20;
+// The largest settings file the store reads; the probes lie just past it.
+constexpr qint64 SizeLimit = TMainSettings::MaxFileSize;
 constexpr qint64 ProbeBase = SizeLimit;
 
 struct TInput {
@@ -49,6 +52,7 @@ struct TInput {
     TFileKind Kind = fkRegular;
     std::optional<qint64> SaveLimit;
     int EarlyActions = 0;
+    int Clock = 0; // 0: the system's clock
     QByteArray Actions;
 };
 

@@ -46,9 +46,13 @@ std::optional<QList<QByteArray>> ExpectedLines(const FuzzInput::TInput& input)
     return ExpectedLinesOf(input.FileBytes);
 }
 
+// The bytes Save must write: every line with CR LF, and a byte-order mark in front when line 1
+// itself begins with one, so that the mark Load skips is not line 1's own.
 QByteArray WithCrLf(const QList<QByteArray>& lines)
 {
     QByteArray bytes;
+    if (!lines.isEmpty() && lines.first().startsWith("\xEF\xBB\xBF"))
+        bytes += "\xEF\xBB\xBF";
     for (const QByteArray& line : lines)
         bytes += line + "\r\n";
     return bytes;
@@ -57,7 +61,9 @@ QByteArray WithCrLf(const QList<QByteArray>& lines)
 void CheckInMemory(const QByteArray& bytes)
 {
     const QList<QByteArray> expected = ExpectedLinesOf(bytes);
-    if (TMainSettings::LinesOfFile(bytes) != expected)
+    TMainSettings read;
+    read.SetFromBytes(bytes);
+    if (read.Lines() != expected)
         Fault("the store makes other lines of the bytes than they hold");
     TMainSettings store;
     for (int line = 1; line <= int(expected.size()); ++line)
@@ -67,7 +73,9 @@ void CheckInMemory(const QByteArray& bytes)
     const QByteArray written = store.Serialized();
     if (written != WithCrLf(expected))
         Fault("the lines as written are not each line with CR LF");
-    if (TMainSettings::LinesOfFile(written) != expected)
+    TMainSettings back;
+    back.SetFromBytes(written);
+    if (back.Lines() != expected)
         Fault("the lines as written read back as other lines");
 }
 

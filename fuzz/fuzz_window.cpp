@@ -34,8 +34,10 @@
 #include <QTime>
 
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 using FuzzInput::Fault;
@@ -294,6 +296,39 @@ void ResetWindow()
     f.State = TMainWindowState();
 }
 
+// The clock the input sets: a moment between 1600-01-01 and 2999-12-31 (Universal Time).
+DateUtils::TClockReading ClockReading = {};
+DateUtils::TClockReading InputClock() { return ClockReading; }
+
+void SetClock(int clock)
+{
+    if (clock == 0) {
+        DateUtils::SetClockSource(nullptr);
+        return;
+    }
+    constexpr std::int64_t First = -11676096000;  // 1600-01-01 00:00
+    constexpr std::int64_t Span = 44179689600;    // up to 2999-12-31 00:00
+    ClockReading.Seconds = First + Span / 65535 * clock;
+    ClockReading.Nanoseconds = 0;
+    DateUtils::SetClockSource(&InputClock);
+}
+
+// The calendar, set to now as it is when created, shows today by the input's clock as the C
+// library reads it in the local zone.
+void CheckToday(int clock)
+{
+    if (clock == 0) // the system's clock may pass midnight between two readings
+        return;
+    const time_t seconds = static_cast<time_t>(ClockReading.Seconds);
+    tm local {};
+    if (!localtime_r(&seconds, &local))
+        Fault("localtime_r");
+    const TZKCalendar* calendar = Form->ZKCalendar;
+    if (calendar->Year() != local.tm_year + 1900 || calendar->Month() != local.tm_mon + 1
+        || calendar->Day() != local.tm_mday)
+        Fault("the calendar's today is not the clock's date");
+}
+
 bool Unreadable(const FuzzInput::TInput& input)
 {
     return !(input.Kind == FuzzInput::fkRegular || input.Kind == FuzzInput::fkLinkToRegular)
@@ -320,7 +355,8 @@ private:
 void Save(const FuzzInput::TInput& input)
 {
     const QList<QByteArray> held = Form->Memospara.Lines();
-    QByteArray written;
+    // Every line with CR LF, behind a byte-order mark when line 1 itself begins with one.
+    QByteArray written = held.first().startsWith("\xEF\xBB\xBF") ? QByteArray("\xEF\xBB\xBF") : QByteArray();
     for (const QByteArray& line : held)
         written += line + "\r\n";
     const bool folder = FuzzInput::SettingsPathIsFolder();
@@ -412,7 +448,9 @@ void Animate()
 void Run(const FuzzInput::TInput& input)
 {
     FuzzInput::PlaceSettingsFile(input);
+    SetClock(input.Clock);
     ResetWindow();
+    CheckToday(input.Clock);
     Form->FormCreate(Form);
     ExpectMessages(Unreadable(input) ? QStringList{LoadError} : QStringList{},
                    "the start-up's message does not match what lies at the settings path");
@@ -449,6 +487,8 @@ void Run(const FuzzInput::TInput& input)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    // As the program's entry does: a Save under a file-size limit meets its error path.
+    std::signal(SIGXFSZ, SIG_IGN);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Times are compared in one fixed form: hours, minutes, seconds.
     QLocale::setDefault(QLocale::c());

@@ -8,6 +8,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <cmath>
+
 TLabel::TLabel(QWidget* parent)
     : QLabel(parent)
 {
@@ -72,7 +74,7 @@ void TLabel::SetFontColor(const QColor& value)
 void TLabel::SetBounds(int left, int top, int width, int height)
 {
     if (FAutoSize) {
-        setGeometry(left, top, TextWidth(), QFontMetrics(font()).height());
+        setGeometry(left, top, TextWidth(), TextHeight());
     } else {
         setGeometry(left, top, width, height);
     }
@@ -107,10 +109,29 @@ void TLabel::UpdateOverstrike()
     FOverstruck = current.bold() && !QFontDatabase::isScalable(QFontInfo(current).family());
 }
 
+bool TLabel::OneToOne() const
+{
+    return devicePixelRatioF() == 1.0;
+}
+
+// At 1x the glyphs are placed on whole pixels and end within the rounded metrics. On a denser
+// screen they are placed on device pixels, and an edge or a descender may reach a fraction of a
+// pixel past them: the label takes a pixel more each way.
 int TLabel::TextWidth() const
 {
+    if (!OneToOne()) {
+        const qreal width = QFontMetricsF(font()).horizontalAdvance(text());
+        return width > 0 ? int(std::ceil(width)) + 1 : 0;
+    }
     const int width = QFontMetrics(font()).horizontalAdvance(text());
     return FOverstruck && width > 0 ? width + 1 : width;
+}
+
+int TLabel::TextHeight() const
+{
+    if (!OneToOne())
+        return int(std::ceil(QFontMetricsF(font()).height())) + 1;
+    return QFontMetrics(font()).height();
 }
 
 void TLabel::AdjustBounds()
@@ -118,7 +139,7 @@ void TLabel::AdjustBounds()
     if (!FAutoSize)
         return;
     const int w = TextWidth();
-    const int h = QFontMetrics(font()).height();
+    const int h = TextHeight();
     const QRect old = geometry();
     const int x = (FAlignment & Qt::AlignRight) ? old.right() + 1 - w : old.left();
     setGeometry(x, old.top(), w, h);

@@ -50,7 +50,9 @@ private:
     void AdjustBounds();
     void ApplyBackground();
     void UpdateOverstrike();
+    bool OneToOne() const;
     int TextWidth() const;
+    int TextHeight() const;
 
     bool FAutoSize = true;
     bool FTransparent = true;
