@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 
 #include <algorithm>
@@ -248,6 +249,7 @@ TForm1::TForm1(TMessageSink* messages, QWidget* parent)
     FTrayWait->setSingleShot(true);
     connect(FTrayWait, &QTimer::timeout, this, [this] { TrayWaitTimer(this); });
     connect(TTrayHost::Shared(), &TTrayHost::Changed, this, [this] { NotificationAreaChanged(); });
+    CreateKeyboardOrderAndNames();
 
     FormCreate(this);
 }
@@ -703,4 +705,43 @@ void TForm1::ConnectHandlers()
 
     ZKCalendar->OnChange = [this](QObject* s) { CalendarChange(s); };
     ZKCalendar->OnClick = [this](QObject* s) { Button1Click(s); };
+}
+
+void TForm1::CreateKeyboardOrderAndNames()
+{
+    // The picture buttons are reached with Tab like the other controls; Space or Enter press them.
+    const std::pair<TImage*, const char*> buttons[] = {
+        {hideknapp, "Hide"}, {exitknapp, "Exit"}, {saveknapp, "Save"}, {changeknapp, "Change start of week"}};
+    for (const auto& [button, text] : buttons) {
+        button->SetTabStop(true);
+        button->setAccessibleName(QString::fromLatin1(text));
+    }
+
+    // Each list is named after the caption beside it (the latitude and longitude lists after the
+    // upright word and what the list holds).
+    const std::pair<QWidget*, const char*> named[] = {
+        {ListBox1, "Year"},
+        {ListBox2, "Month"},
+        {ListBox3, "Time Zone"},
+        {ListLat1, "Latitude, degrees"},
+        {ListLat2, "Latitude, hundredths of a degree"},
+        {Listlatdeg, "Latitude, minutes"},
+        {ListLong1, "Longitude, degrees"},
+        {ListLong2, "Longitude, hundredths of a degree"},
+        {Listlongdeg, "Longitude, minutes"},
+        {ZKCalendar, "Day"},
+        {map, "World map"},
+    };
+    for (const auto& [control, name] : named)
+        control->setAccessibleName(QString::fromLatin1(name));
+
+    // Row by row as the window reads, left to right: the date and zone row with the buttons on
+    // its right, the calendar, then the place entry at the bottom left.
+    QList<QWidget*> order = {ListBox1,    ListBox2,   ListBox3,   Check05,    Checksommar, hideknapp,
+                             exitknapp,   saveknapp,  Checkfiske, CheckStart, changeknapp, ZKCalendar,
+                             ListLat1,    ListLat2,   Listlatdeg, ListLong1,  ListLong2,   Listlongdeg};
+    for (int i = 0; i < RadioGroup1->Count(); ++i)
+        order << RadioGroup1->Button(i);
+    for (int i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }

@@ -349,6 +349,8 @@ private:
     void CreateTimers();
     void CreateTrayIcons();
     void ConnectHandlers();
+    // The order Tab goes through the controls, and the names assistive technology reads.
+    void CreateKeyboardOrderAndNames();
 
     // Hides the window into the notification area, or, where the desktop has none, minimizes it
     // with a taskbar entry so that the user can still reach it.

@@ -23,6 +23,11 @@ QString PictureFileFor(const QString& fileName, qreal devicePixelRatio);
 // above earlier ones. A press gives OnMouseDown; the release gives OnClick (left button, released
 // inside the rectangle) and then OnMouseUp. Pointer movement gives OnMouseMove with or without a
 // button held. Coordinates are pixels within the control.
+//
+// A picture that serves as a button (SetTabStop) is reached with Tab, shows a dotted focus mark,
+// and Space or Enter work as the left button at the control's middle: the key's press gives
+// OnMouseDown, its release OnClick and then OnMouseUp. To assistive technology it is a push
+// button named by its accessible name, whose press action is a click.
 class TImage : public QWidget {
     Q_OBJECT
 public:
@@ -37,6 +42,12 @@ public:
     // Stretch the picture to the control; otherwise it is drawn at its own size at the top left.
     bool Stretch() const { return FStretch; }
     void SetStretch(bool value);
+
+    bool TabStop() const { return focusPolicy() != Qt::NoFocus; }
+    void SetTabStop(bool value);
+
+    // A click as the keyboard gives it: mouse-down, click and mouse-up at the middle.
+    void Press();
 
     std::function<void(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)>
         OnMouseDown;
@@ -56,9 +67,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     mutable QPixmap FPicture;
     mutable QString FPictureFile;
     bool FStretch = false;
+    int FKeyHeld = 0; // the key that holds the button down, 0 when none
 };
