@@ -23,7 +23,7 @@ packages=(
   cmake g++ make pkg-config libxcb1-dev git
   qt6-base-dev libgtest-dev libbenchmark-dev
   fonts-wine fonts-liberation2
-  xvfb xauth openbox tint2 xdotool x11-utils imagemagick dbus libxcb-damage0-dev
+  xvfb xauth openbox tint2 xdotool x11-utils imagemagick dbus libxcb-damage0-dev faketime
   desktop-file-utils appstream reuse man-db
   dpkg-dev file lintian
   clang libclang-rt-14-dev
@@ -101,9 +101,15 @@ stage_deb() {
   done
   # Any error or warning fails the stage; pedantic and informational tags are shown, and the
   # package's overrides (each with its reason) are listed.
-  echo "lintian --pedantic:"
-  lintian --pedantic --info --show-overrides --fail-on error,warning "$deb" ||
-    { echo "lintian found errors or warnings in the package"; return 1; }
+  # (lintian's own --fail-on miscounts overridden tags when they are shown, so read its report.)
+  local report
+  report=$(lintian --pedantic --display-info --show-overrides "$deb" 2>&1) ||
+    { printf '%s\n' "$report"; echo "lintian could not check the package"; return 1; }
+  printf 'lintian --pedantic:\n%s\n' "${report:-(no tags)}"
+  if grep -q '^[EW]: ' <<<"$report"; then
+    echo "lintian found errors or warnings in the package"
+    return 1
+  fi
   # --reinstall: a developer's machine may hold an earlier build of the same version.
   as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 install -y -qq --reinstall "$deb" </dev/null
   local listed

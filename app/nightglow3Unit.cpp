@@ -12,6 +12,7 @@
 #include "TMessageBox.h"
 #include "TRadioGroup.h"
 #include "TTimer.h"
+#include "TTrayHost.h"
 #include "TTrayIcon.h"
 #include "ZKCal.h"
 
@@ -245,11 +246,18 @@ TForm1::TForm1(TMessageSink* messages, QWidget* parent)
     CreateTrayIcons();
     ConnectHandlers();
     CreateKeyboardOrderAndNames();
+    FTrayWait = new QTimer(this);
+    FTrayWait->setSingleShot(true);
+    connect(FTrayWait, &QTimer::timeout, this, [this] { TrayWaitTimer(this); });
+    connect(TTrayHost::Shared(), &TTrayHost::Changed, this, [this] { NotificationAreaChanged(); });
 
     FormCreate(this);
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    StopWaitingForTray();
+}
 
 TImage* TForm1::MoonPicture(int number) const
 {
@@ -576,7 +584,9 @@ void TForm1::CreateTimers()
     Timer2 = newTimer("Timer2", 360000, true);
     Timer3 = newTimer("Timer3", 10000, true);
     Timer4 = newTimer("Timer4", 1000, false);
-    Timer5 = newTimer("Timer5", 200, true);
+    // Runs only while a button's highlighted face is shown (see Highlight).
+    Timer5 = newTimer("Timer5", 200, false);
+    Timer5->SetPrecise(true); // a highlight goes within 200 ms, not 210
 }
 
 void TForm1::CreateTrayIcons()

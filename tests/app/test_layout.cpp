@@ -408,7 +408,7 @@ TEST_F(Layout, TimersMenuAndIcons)
         {Form->Timer2, 360000, true},
         {Form->Timer3, 10000, true},
         {Form->Timer4, 1000, true},
-        {Form->Timer5, 200, true},
+        {Form->Timer5, 200, false}, // runs only while a highlighted face is shown
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.timer->Interval(), c.interval) << c.timer->objectName().toStdString();

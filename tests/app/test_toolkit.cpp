@@ -9,6 +9,7 @@
 #include "TMessageBox.h"
 #include "TRadioGroup.h"
 #include "TTimer.h"
+#include "TTrayHost.h"
 #include "TTrayIcon.h"
 
 #include <QApplication>
@@ -658,12 +659,14 @@ TEST(TrayIcon, HintShownOnlyWithShowHint)
 TEST(TrayIcon, HolderIsNeverShownAndAReAddComesInOneGo)
 {
     QWidget owner;
-    TTrayIcon holder(&owner);
+    TTrayHost host(false);
+    host.SetPresent(true);
+    TTrayIcon holder(&owner, &host);
     holder.SetIcon(QIcon(QPixmap(16, 16)));
     QApplication::processEvents();
     EXPECT_EQ(holder.SystemIcon(), nullptr) << "an icon never made visible is never registered";
 
-    TTrayIcon shown(&owner);
+    TTrayIcon shown(&owner, &host);
     shown.SetIconVisible(true);
     EXPECT_TRUE(shown.IconVisible());
     QApplication::processEvents();
@@ -673,6 +676,51 @@ TEST(TrayIcon, HolderIsNeverShownAndAReAddComesInOneGo)
     shown.SetIconVisible(true);
     QApplication::processEvents();
     EXPECT_TRUE(shown.IconVisible());
+}
+
+TEST(TrayIcon, RegisteredWhileAHostIsThereAndAnewWithEachHost)
+{
+    QWidget owner;
+    TTrayHost host(false);
+    int changes = 0;
+    QObject::connect(&host, &TTrayHost::Changed, [&] { ++changes; });
+    TTrayIcon icon(&owner, &host);
+    icon.SetIcon(QIcon(QPixmap(16, 16)));
+    icon.SetIconVisible(true);
+    QApplication::processEvents();
+    EXPECT_EQ(icon.SystemIcon(), nullptr) << "no notification area yet: nothing to register with";
+
+    host.SetPresent(true); // the panel comes late
+    EXPECT_EQ(changes, 1);
+    ASSERT_NE(icon.SystemIcon(), nullptr);
+    EXPECT_TRUE(icon.SystemIcon()->isVisible());
+
+    host.SetPresent(true);
+    EXPECT_EQ(changes, 1) << "no word when nothing changed";
+
+    host.SetPresent(false); // the panel crashes
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(icon.SystemIcon(), nullptr) << "the registration went with the host";
+
+    host.SetPresent(true); // and restarts
+    ASSERT_NE(icon.SystemIcon(), nullptr);
+    EXPECT_TRUE(icon.SystemIcon()->isVisible());
+
+    icon.SetIconVisible(false);
+    host.SetPresent(false);
+    host.SetPresent(true);
+    QApplication::processEvents();
+    EXPECT_EQ(icon.SystemIcon(), nullptr) << "an icon turned off is not registered with a new host";
+}
+
+TEST(TrayHost, PollsOnlyWhenAsked)
+{
+    TTrayHost host(false);
+    EXPECT_FALSE(host.Polling());
+    host.SetPolling(true);
+    EXPECT_TRUE(host.Polling());
+    host.SetPolling(false);
+    EXPECT_FALSE(host.Polling());
 }
 
 TEST(TrayIcon, HideAndRestoreTheOwnersWindow)
