@@ -245,11 +245,11 @@ TForm1::TForm1(TMessageSink* messages, QWidget* parent)
     CreateTimers();
     CreateTrayIcons();
     ConnectHandlers();
-    CreateKeyboardOrderAndNames();
     FTrayWait = new QTimer(this);
     FTrayWait->setSingleShot(true);
     connect(FTrayWait, &QTimer::timeout, this, [this] { TrayWaitTimer(this); });
     connect(TTrayHost::Shared(), &TTrayHost::Changed, this, [this] { NotificationAreaChanged(); });
+    CreateKeyboardOrderAndNames();
 
     FormCreate(this);
 }

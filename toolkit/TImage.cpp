@@ -10,7 +10,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QResource>
+
+#include <algorithm>
 
 #include <cstdint>
 
@@ -256,7 +259,7 @@ void TImage::focusOutEvent(QFocusEvent* event)
     update();
 }
 
-void TImage::paintEvent(QPaintEvent*)
+void TImage::paintEvent(QPaintEvent* event)
 {
     const QPixmap& picture = Picture();
     if (TabStop() && hasFocus()) {
@@ -277,10 +280,30 @@ void TImage::paintEvent(QPaintEvent*)
     if (picture.devicePixelRatio() != devicePixelRatioF())
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
     // A picture of the control's own size needs no scaling, only the plain copy.
-    if (FStretch && picture.deviceIndependentSize().toSize() != size())
+    if (FStretch && picture.deviceIndependentSize().toSize() != size()) {
         painter.drawPixmap(rect(), picture);
-    else
-        painter.drawPixmap(0, 0, picture);
+        return;
+    }
+    // Qt's raster engine hands a copy under a clip of many rectangles (what the opaque controls
+    // above leave of a background) to a pool of threads once it spans more than about 96 rows,
+    // which costs more than the copy itself and leaves eight idle threads behind. Copied in bands
+    // of at most 64 rows of the region to paint, it stays on this thread.
+    // The limit counts the screen's pixels; the bands are in the control's, and a picture of
+    // another density is read at its own.
+    const int bandRows = std::max(1, int(64 / devicePixelRatioF()));
+    const qreal ratio = picture.devicePixelRatio();
+    const QRect pictureArea(QPoint(0, 0), picture.deviceIndependentSize().toSize());
+    for (const QRect& part : event->region()) {
+        const QRect area = part & pictureArea;
+        for (int top = area.top(); top <= area.bottom(); top += bandRows) {
+            const QRect band(area.left(), top, area.width(), std::min(bandRows, area.bottom() + 1 - top));
+            if (ratio == 1.0)
+                painter.drawPixmap(band.topLeft(), picture, band);
+            else
+                painter.drawPixmap(QRectF(band), picture,
+                                   QRectF(band.left() * ratio, band.top() * ratio, band.width() * ratio, band.height() * ratio));
+        }
+    }
 }
 
 void TImage::mousePressEvent(QMouseEvent* event)
