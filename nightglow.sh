@@ -23,7 +23,7 @@ packages=(
   cmake g++ make pkg-config libxcb1-dev git
   qt6-base-dev libgtest-dev libbenchmark-dev
   fonts-wine fonts-liberation2
-  xvfb xauth openbox tint2 xdotool x11-utils imagemagick dbus libxcb-damage0-dev
+  xvfb xauth openbox tint2 xdotool x11-utils imagemagick dbus libxcb-damage0-dev faketime
   desktop-file-utils appstream reuse man-db
   dpkg-dev file lintian
   clang libclang-rt-14-dev

@@ -4,19 +4,24 @@
 #include "nightglow3Unit.h"
 
 #include "TImage.h"
+#include "TTimer.h"
 #include "ZKCal.h"
 
 namespace {
 
-// The highlighted face shows over the normal one only while the normal face is there (not while
-// the button is held down).
-void Highlight(TImage* normal, TImage* highlighted)
-{
-    if (!normal->isHidden())
-        highlighted->show();
-}
-
 } // namespace
+
+// The highlighted face shows over the normal one only while the normal face is there (not while
+// the button is held down). Timer5, which takes the faces away, runs only while one may be shown:
+// a tick with nothing to clear would wake the program five times a second for nothing. Enabling it
+// while it runs keeps its period, so a face still goes within 200 ms of the last movement.
+void TForm1::Highlight(TImage* normal, TImage* highlighted)
+{
+    if (normal->isHidden())
+        return;
+    highlighted->show();
+    Timer5->SetEnabled(true);
+}
 
 void TForm1::hideknappClick(QObject* Sender)
 {
@@ -106,6 +111,8 @@ void TForm1::Timer5Timer(QObject*)
     exitimg2->hide();
     saveimg2->hide();
     changeimg2->hide();
+    // Nothing is highlighted any more; the next movement over a button starts the timer again.
+    Timer5->SetEnabled(false);
 }
 
 void TForm1::ButtonweekClick(QObject*)

@@ -12,6 +12,7 @@
 #include "TMessageBox.h"
 #include "TRadioGroup.h"
 #include "TTimer.h"
+#include "TTrayHost.h"
 #include "TTrayIcon.h"
 #include "ZKCal.h"
 
@@ -26,6 +27,7 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 
 #include <algorithm>
@@ -92,9 +94,24 @@ QFont WindowFont(int pixels, bool bold)
     return font;
 }
 
+// The pictures drawn at twice the size serve every screen above 1x: sharp at 2x, scaled down
+// smoothly elsewhere. Any such screen asks for them, as the window may move there.
+qreal PictureRatio()
+{
+    qreal highest = qGuiApp->devicePixelRatio();
+    for (const QScreen* screen : QGuiApplication::screens())
+        highest = std::max(highest, screen->devicePixelRatio());
+    return highest;
+}
+
+QString AssetFile(const QString& name)
+{
+    return PictureFileFor(QStringLiteral(":/assets/") + name, PictureRatio());
+}
+
 QPixmap Asset(const QString& name)
 {
-    return ReadPicture(QStringLiteral(":/assets/") + name);
+    return ReadPicture(AssetFile(name));
 }
 
 QIcon IconAsset(const QString& name)
@@ -228,11 +245,19 @@ TForm1::TForm1(TMessageSink* messages, QWidget* parent)
     CreateTimers();
     CreateTrayIcons();
     ConnectHandlers();
+    FTrayWait = new QTimer(this);
+    FTrayWait->setSingleShot(true);
+    connect(FTrayWait, &QTimer::timeout, this, [this] { TrayWaitTimer(this); });
+    connect(TTrayHost::Shared(), &TTrayHost::Changed, this, [this] { NotificationAreaChanged(); });
+    CreateKeyboardOrderAndNames();
 
     FormCreate(this);
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    StopWaitingForTray();
+}
 
 TImage* TForm1::MoonPicture(int number) const
 {
@@ -340,7 +365,7 @@ void TForm1::CreatePhasePicture()
         // Two pictures sit a few pixels off the common place, so that their discs line up.
         const int top = n == 25 ? 8 : n == 28 ? 2 : 5;
         TImage* image = NewImage(Panel1, names[n - 1], QRect(5, top, 300, 300));
-        image->SetPictureFile(QStringLiteral(":/assets/Image%1.bmp").arg(n)); // read when first shown
+        image->SetPictureFile(AssetFile(QStringLiteral("Image%1.bmp").arg(n))); // read when first shown
         image->hide();
         *members[n - 1] = image;
         FMoonPictures[static_cast<std::size_t>(n)] = image;
@@ -559,7 +584,9 @@ void TForm1::CreateTimers()
     Timer2 = newTimer("Timer2", 360000, true);
     Timer3 = newTimer("Timer3", 10000, true);
     Timer4 = newTimer("Timer4", 1000, false);
-    Timer5 = newTimer("Timer5", 200, true);
+    // Runs only while a button's highlighted face is shown (see Highlight).
+    Timer5 = newTimer("Timer5", 200, false);
+    Timer5->SetPrecise(true); // a highlight goes within 200 ms, not 210
 }
 
 void TForm1::CreateTrayIcons()
@@ -678,4 +705,43 @@ void TForm1::ConnectHandlers()
 
     ZKCalendar->OnChange = [this](QObject* s) { CalendarChange(s); };
     ZKCalendar->OnClick = [this](QObject* s) { Button1Click(s); };
+}
+
+void TForm1::CreateKeyboardOrderAndNames()
+{
+    // The picture buttons are reached with Tab like the other controls; Space or Enter press them.
+    const std::pair<TImage*, const char*> buttons[] = {
+        {hideknapp, "Hide"}, {exitknapp, "Exit"}, {saveknapp, "Save"}, {changeknapp, "Change start of week"}};
+    for (const auto& [button, text] : buttons) {
+        button->SetTabStop(true);
+        button->setAccessibleName(QString::fromLatin1(text));
+    }
+
+    // Each list is named after the caption beside it (the latitude and longitude lists after the
+    // upright word and what the list holds).
+    const std::pair<QWidget*, const char*> named[] = {
+        {ListBox1, "Year"},
+        {ListBox2, "Month"},
+        {ListBox3, "Time Zone"},
+        {ListLat1, "Latitude, degrees"},
+        {ListLat2, "Latitude, hundredths of a degree"},
+        {Listlatdeg, "Latitude, minutes"},
+        {ListLong1, "Longitude, degrees"},
+        {ListLong2, "Longitude, hundredths of a degree"},
+        {Listlongdeg, "Longitude, minutes"},
+        {ZKCalendar, "Day"},
+        {map, "World map"},
+    };
+    for (const auto& [control, name] : named)
+        control->setAccessibleName(QString::fromLatin1(name));
+
+    // Row by row as the window reads, left to right: the date and zone row with the buttons on
+    // its right, the calendar, then the place entry at the bottom left.
+    QList<QWidget*> order = {ListBox1,    ListBox2,   ListBox3,   Check05,    Checksommar, hideknapp,
+                             exitknapp,   saveknapp,  Checkfiske, CheckStart, changeknapp, ZKCalendar,
+                             ListLat1,    ListLat2,   Listlatdeg, ListLong1,  ListLong2,   Listlongdeg};
+    for (int i = 0; i < RadioGroup1->Count(); ++i)
+        order << RadioGroup1->Button(i);
+    for (int i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }

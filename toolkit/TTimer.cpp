@@ -27,6 +27,14 @@ void TTimer::SetInterval(int milliseconds)
     UpdateTimer();
 }
 
+void TTimer::SetPrecise(bool value)
+{
+    if (value == Precise())
+        return;
+    FTimer.setTimerType(value ? Qt::PreciseTimer : Qt::CoarseTimer);
+    UpdateTimer();
+}
+
 void TTimer::UpdateTimer()
 {
     FTimer.stop();

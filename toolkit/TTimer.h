@@ -22,6 +22,11 @@ public:
     int Interval() const { return FInterval; }
     void SetInterval(int milliseconds);
 
+    // A coarse timer (the default) may tick up to 5 % late, so that the system can gather
+    // wake-ups; a precise one ticks on time, for a deadline the user can see.
+    bool Precise() const { return FTimer.timerType() == Qt::PreciseTimer; }
+    void SetPrecise(bool value);
+
     // True while a tick is due: enabled with a non-zero interval.
     bool Running() const { return FTimer.isActive(); }
     // Milliseconds until the next tick, -1 when none is due.

@@ -175,13 +175,18 @@ TEST_F(Buttons, MarksShareTheStartOfWeekButton)
 TEST_F(Buttons, HighlightGoesAtTheNextTick)
 {
     EXPECT_EQ(Form->Timer5->Interval(), 200);
-    EXPECT_TRUE(Form->Timer5->Enabled());
+    EXPECT_FALSE(Form->Timer5->Enabled()) << "nothing highlighted, nothing to clear";
     for (const Faces& button : {Hide, Exit, Save, Change}) {
         EXPECT_FALSE(Shown(button.highlighted)) << button.hit;
         At(Centre(button.hit), QEvent::MouseMove);
         EXPECT_TRUE(Shown(button.highlighted)) << button.hit;
+        EXPECT_TRUE(Form->Timer5->Enabled()) << button.hit << ": a shown highlight is cleared by the next tick";
     }
     Form->Timer5Timer();
     for (const Faces& button : {Hide, Exit, Save, Change})
         EXPECT_FALSE(Shown(button.highlighted)) << button.hit << ": the resting pointer loses the highlight";
+    EXPECT_FALSE(Form->Timer5->Enabled());
+    At(Centre(Save.hit), QEvent::MouseMove);
+    EXPECT_TRUE(Shown(Save.highlighted)) << "the next movement highlights again";
+    EXPECT_TRUE(Form->Timer5->Enabled());
 }
