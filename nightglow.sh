@@ -24,6 +24,7 @@ packages=(
   qt6-base-dev libgtest-dev libbenchmark-dev
   fonts-wine fonts-liberation2
   xvfb xauth openbox tint2 xdotool x11-utils imagemagick dbus libxcb-damage0-dev faketime
+  at-spi2-core python3-pyatspi
   desktop-file-utils appstream reuse man-db
   dpkg-dev file lintian
   clang libclang-rt-14-dev
