@@ -163,12 +163,10 @@ void TForm1::HideIntoTray()
 {
     if (TrayPresent()) {
         StopWaitingForTray();
+        // A window minimized for want of a notification area goes into it as it is: "Open" brings
+        // it back as a normal window (un-minimizing it here would map it again on X11).
+        FMinimizedForWantOfTray = false;
         Traymoon->HideApplication();
-        if (FMinimizedForWantOfTray) {
-            // Hidden now; it comes back from the icon as a normal window, off the taskbar.
-            FMinimizedForWantOfTray = false;
-            setWindowState(windowState() & ~Qt::WindowMinimized);
-        }
         return;
     }
     // Waiting for a notification area: the window stays as it is until one comes or the wait ends.
