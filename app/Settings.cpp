@@ -6,7 +6,13 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <cerrno>
 #include <limits>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -125,6 +131,8 @@ QList<QByteArray> TMainSettings::SplitLines(const QByteArray& bytes)
 QByteArray TMainSettings::Serialized() const
 {
     QByteArray bytes;
+    if (!FLines.isEmpty() && FLines.first().startsWith(ByteOrderMark))
+        bytes += ByteOrderMark;
     for (const QByteArray& line : FLines) {
         bytes += line;
         bytes += "\r\n";
@@ -132,19 +140,66 @@ QByteArray TMainSettings::Serialized() const
     return bytes;
 }
 
-bool TMainSettings::Load(const QString& fileName)
+namespace {
+
+// The whole content of a regular file of at most limit bytes, or nothing. The file is opened
+// without blocking (a FIFO with no writer, a device) and its type taken from the opened file
+// itself, so nothing can swap it between the check and the read.
+std::optional<QByteArray> ReadSmallRegularFile(const QString& fileName, qint64 limit)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
-    QList<QByteArray> lines = SplitLines(bytes);
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > limit)
+        return std::nullopt;
+    // The file may grow after fstat: read one byte past the limit to see it.
+    QByteArray bytes(static_cast<qsizetype>(info.st_size) + 1, Qt::Uninitialized);
+    qsizetype got = 0;
+    for (;;) {
+        if (got == bytes.size()) {
+            if (bytes.size() > limit)
+                return std::nullopt;
+            bytes.resize(std::min<qsizetype>(bytes.size() * 2, static_cast<qsizetype>(limit) + 1));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + got, static_cast<size_t>(bytes.size() - got));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    if (got > limit)
+        return std::nullopt;
+    bytes.truncate(got);
+    return bytes;
+}
+
+} // namespace
+
+void TMainSettings::SetFromBytes(const QByteArray& bytes)
+{
+    const QByteArray mark(ByteOrderMark);
+    QList<QByteArray> lines = SplitLines(bytes.startsWith(mark) ? bytes.sliced(mark.size()) : bytes);
     // A short file still leaves the store twelve lines: the missing ones keep their built-in text.
     while (lines.size() < LineCount)
         lines.append(BuiltIn(lines.size() + 1));
     FLines = std::move(lines);
+}
+
+bool TMainSettings::Load(const QString& fileName)
+{
+    const std::optional<QByteArray> bytes = ReadSmallRegularFile(fileName, MaxFileSize);
+    if (!bytes)
+        return false;
+    SetFromBytes(*bytes);
     return true;
 }
 

@@ -50,16 +50,27 @@ public:
     // built-in value when that names one, else fallbackRow.
     int UsableRow(int line, int rowCount, int fallbackRow) const;
 
-    // Replaces the lines by those of the file (CR LF, LF or CR ends; a missing one of the twelve
-    // keeps its built-in text). Returns false, keeping the lines as they were, when the file cannot
-    // be read.
+    // The largest file Load reads, far above anything the window writes (extra lines included);
+    // a larger one counts as unreadable, so memory stays bounded whatever lies in the file's place.
+    static constexpr qint64 MaxFileSize = qint64(1) << 20;
+    // The UTF-8 byte-order mark some editors put at the start of a text file.
+    static constexpr const char* ByteOrderMark = "\xEF\xBB\xBF";
+
+    // Replaces the lines by those of the file (see SetFromBytes). Only a regular file of at most
+    // MaxFileSize bytes is read, and it is opened so that a FIFO or a device cannot block. Returns
+    // false, keeping the lines as they were, when the file cannot be read.
     bool Load(const QString& fileName = QString::fromLatin1(DefaultFileName));
-    // Writes every line with CR LF to a temporary file beside fileName and puts it in place only when
-    // the whole write succeeded; returns false and leaves the old file as it was otherwise.
+    // Writes Serialized() to a temporary file beside fileName and puts it in place only when the
+    // whole write succeeded; returns false and leaves the old file as it was otherwise.
     bool Save(const QString& fileName = QString::fromLatin1(DefaultFileName)) const;
 
-    // The file's bytes as they are split into lines, and the lines as they are written.
+    // Replaces the lines by those of a file's bytes: one leading byte-order mark skipped, CR LF, LF
+    // or CR as line ends, every byte of a line kept; a missing one of the twelve keeps its built-in text.
+    void SetFromBytes(const QByteArray& bytes);
+    // The bytes SetFromBytes splits into lines (no byte-order mark skipped here).
     static QList<QByteArray> SplitLines(const QByteArray& bytes);
+    // The lines as Save writes them, each followed by CR LF. SetFromBytes of them gives the same
+    // lines back: should line 1 itself begin with a byte-order mark, one more goes in front.
     QByteArray Serialized() const;
 
     static std::optional<int> ParseInteger(const QByteArray& text);

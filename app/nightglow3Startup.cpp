@@ -55,12 +55,6 @@ void TForm1::FormCreate(QObject*)
     ListLat2->SetItemIndex(Memospara.UsableRow(TMainSettings::LatFractionIndex, HundredthsRowCount, 0));
     ListLong2->SetItemIndex(Memospara.UsableRow(TMainSettings::LongFractionIndex, HundredthsRowCount, 0));
 
-    // Only offsets the zone list and the two boxes can give are taken (-12 ... +13 whole hours,
-    // summer time 0 or 1); a hand-edited line far outside would push every shown time off its day.
-    State.TimeOffset =
-        static_cast<double>(Memospara.UsableInteger(TMainSettings::WholeHourOffset, -12, 13))
-        + static_cast<double>(Memospara.UsableInteger(TMainSettings::SummerTime, 0, 1));
-
     ListBox3->SetItemIndex(Memospara.UsableRow(TMainSettings::TimeZoneIndex, ZoneRowCount, UniversalTimeRow));
 
     // Each box that this turns on runs its click handler at once.
@@ -74,6 +68,14 @@ void TForm1::FormCreate(QObject*)
     RunStep([&] { CheckStart->SetChecked(minimized); });
     if (minimized)
         State.MinimizePending = 1;
+
+    // From here on the zone lines say what the zone list and the two boxes show, and TimeOffset
+    // is their sum: a hand-edited summer-time or half-hour line that ticks no box ("2", "0.50")
+    // or a whole-hour line that disagrees with the zone would otherwise shift every shown time
+    // against the controls. A file the window wrote itself already holds these texts.
+    Memospara.SetLine(TMainSettings::SummerTime, Checksommar->Checked() ? "1" : "0");
+    Memospara.SetLine(TMainSettings::HalfHour, Check05->Checked() ? "0.5" : "0");
+    ComputeTimeOffset();
 
     RunStep([&] {
         ZKCalendar->SetStartOfWeek(Memospara.Line(TMainSettings::WeekStart) == "0" ? dowSunday : dowMonday);
@@ -125,6 +127,10 @@ void TForm1::Timer4Timer(QObject*)
     if (State.MinimizePending == 1) {
         State.MinimizePending = 0;
         Timer1->SetEnabled(true);
+        // At login the panel may come up after the program: wait for its notification area a while
+        // before minimizing instead.
+        if (!TrayPresent())
+            StartWaitingForTray(TWaitEnd::Minimize);
         Button2Click(this);
     }
 

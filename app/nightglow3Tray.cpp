@@ -7,12 +7,14 @@
 #include "Lunation.h"
 #include "TImage.h"
 #include "TTimer.h"
+#include "TTrayHost.h"
 #include "TTrayIcon.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMetaObject>
+#include <QTimer>
 
 #ifdef NIGHTGLOW_HAVE_XCB
 #include <xcb/xcb.h>
@@ -151,6 +153,7 @@ void TForm1::Button2Click(QObject*)
 
 void TForm1::Open1Click(QObject*)
 {
+    StopWaitingForTray();
     Traymoon->HideApplication();
     FMinimizedForWantOfTray = false;
     Traymoon->RestoreApplication();
@@ -168,19 +171,108 @@ void TForm1::Button3Click(QObject*)
     close();
 }
 
+bool TForm1::TrayPresent() const
+{
+    return NotificationAreaAvailable && NotificationAreaAvailable();
+}
+
 void TForm1::HideIntoTray()
 {
-    if (NotificationAreaAvailable && NotificationAreaAvailable()) {
-        FMinimizedForWantOfTray = false;
+    if (TrayPresent()) {
+        StopWaitingForTray();
         Traymoon->HideApplication();
+        if (FMinimizedForWantOfTray) {
+            // Hidden now; it comes back from the icon as a normal window, off the taskbar.
+            FMinimizedForWantOfTray = false;
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+        }
         return;
     }
-    // No notification area to come back from: a minimized window with a taskbar entry instead.
+    // Waiting for a notification area: the window stays as it is until one comes or the wait ends.
+    if (FHidePending)
+        return;
+    if (!FMinimizedForWantOfTray || !isMinimized())
+        MinimizeForWantOfTray();
+}
+
+void TForm1::MinimizeForWantOfTray()
+{
+    StopWaitingForTray();
     FMinimizedForWantOfTray = true;
-    if (isHidden())
-        show();
+    State.HiddenInTray = 1;
+    // Some taskbars read a window's taskbar state only when it maps: take the window down, drop the
+    // state while it is unmapped, and map it again, minimized.
+    if (!isHidden())
+        hide();
     ApplyTaskbarPresence();
     showMinimized();
+}
+
+void TForm1::StartWaitingForTray(TWaitEnd end)
+{
+    FHidePending = true;
+    FWaitEnd = end;
+    FTrayWait->start(NotificationAreaWait);
+    // The host's own announcements are watched all the time; while waiting, ask a few times a
+    // second as well, for hosts that come without a word.
+    TTrayHost::Shared()->SetPolling(true);
+}
+
+void TForm1::StopWaitingForTray()
+{
+    if (!FHidePending)
+        return;
+    FHidePending = false;
+    FTrayWait->stop();
+    TTrayHost::Shared()->SetPolling(false);
+}
+
+void TForm1::TrayWaitTimer(QObject*)
+{
+    const TWaitEnd end = FWaitEnd;
+    StopWaitingForTray();
+    if (State.HiddenInTray != 1)
+        return;
+    if (TrayPresent())
+        HideIntoTray();
+    else if (end == TWaitEnd::Minimize)
+        MinimizeForWantOfTray();
+    else
+        State.HiddenInTray = 0; // it stays shown, as after "Open"
+}
+
+void TForm1::NotificationAreaChanged()
+{
+    if (TrayPresent()) {
+        // A start that waits to hide, or a window minimized for want of a notification area, goes
+        // into the one that has come.
+        if (State.HiddenInTray == 1 && !isHidden())
+            HideIntoTray();
+        return;
+    }
+    if (State.HiddenInTray == 1 && isHidden()) {
+        // Hidden into a notification area that is no more: the window comes back so that it can
+        // be reached, and goes back if the area returns soon, as after a panel restart.
+        FMinimizedForWantOfTray = false;
+        Traymoon->RestoreApplication();
+        StartWaitingForTray(TWaitEnd::StayShown);
+    } else if (isMinimized() && !FMinimizedForWantOfTray) {
+        // Minimized with the notification area as the way back, which has gone.
+        MinimizeForWantOfTray();
+    }
+}
+
+void TForm1::BringForward()
+{
+    // The user has asked for the window; a start that was to hide does not hide it after all.
+    State.MinimizePending = 0;
+    StopWaitingForTray();
+    if (isHidden() || isMinimized() || State.HiddenInTray == 1) {
+        Open1Click(this);
+        return;
+    }
+    raise();
+    activateWindow();
 }
 
 void TForm1::ApplyTaskbarPresence()
@@ -210,13 +302,24 @@ void TForm1::hideEvent(QHideEvent* event)
 void TForm1::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange)
-        UpdateBlinking();
-    if (event->type() == QEvent::WindowStateChange && FMinimizedForWantOfTray && !isMinimized()) {
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    UpdateBlinking();
+    if (FMinimizedForWantOfTray && !isMinimized()) {
         // Brought back from the taskbar: the window is shown again, and off the taskbar.
         FMinimizedForWantOfTray = false;
         State.HiddenInTray = 0;
         ApplyTaskbarPresence();
+    } else if (isMinimized() && !FMinimizedForWantOfTray && !TrayPresent()) {
+        // Minimized by the window manager (its title-bar button) with no notification area to come
+        // back from: it needs the taskbar entry. Once the window manager has finished minimizing.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (isMinimized() && !FMinimizedForWantOfTray && !TrayPresent())
+                    MinimizeForWantOfTray();
+            },
+            Qt::QueuedConnection);
     }
 }
 

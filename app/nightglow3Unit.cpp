@@ -14,6 +14,7 @@
 #include "TMessageBox.h"
 #include "TRadioGroup.h"
 #include "TTimer.h"
+#include "TTrayHost.h"
 #include "TTrayIcon.h"
 #include "ZKCal.h"
 
@@ -28,6 +29,7 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 
 #include <algorithm>
@@ -94,14 +96,28 @@ QFont WindowFont(int pixels, bool bold)
     return font;
 }
 
-// The one place where a picture of the program becomes pixels: the ready form the build made of
-// it where there is one (drawn as it lies in the program, nothing unpacked), else the file itself.
+// The pictures drawn at twice the size serve every screen above 1x: sharp at 2x, scaled down
+// smoothly elsewhere. Any such screen asks for them, as the window may move there.
+qreal PictureRatio()
+{
+    qreal highest = qGuiApp->devicePixelRatio();
+    for (const QScreen* screen : QGuiApplication::screens())
+        highest = std::max(highest, screen->devicePixelRatio());
+    return highest;
+}
+
+// The one place where a picture of the program becomes pixels. At 1x: the ready form the build
+// made of it where there is one (drawn as it lies in the program, nothing unpacked), else the file
+// itself; above 1x the picture drawn at twice the size where there is one.
 QPixmap Asset(const QString& name)
 {
-    const QImage ready = Assets::ReadyPicture(name);
-    if (!ready.isNull())
-        return QPixmap::fromImage(ready);
-    return ReadPicture(Assets::Path(name));
+    const qreal ratio = PictureRatio();
+    if (ratio <= 1.0) {
+        const QImage ready = Assets::ReadyPicture(name);
+        if (!ready.isNull())
+            return QPixmap::fromImage(ready);
+    }
+    return ReadPicture(PictureFileFor(Assets::Path(name), ratio));
 }
 
 // Likewise for an icon, with all its sizes; the ready form needs no image plugin.
@@ -230,11 +246,19 @@ TForm1::TForm1(TMessageSink* messages, QWidget* parent)
     CreateTimers();
     CreateTrayIcons();
     ConnectHandlers();
+    FTrayWait = new QTimer(this);
+    FTrayWait->setSingleShot(true);
+    connect(FTrayWait, &QTimer::timeout, this, [this] { TrayWaitTimer(this); });
+    connect(TTrayHost::Shared(), &TTrayHost::Changed, this, [this] { NotificationAreaChanged(); });
+    CreateKeyboardOrderAndNames();
 
     FormCreate(this);
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    StopWaitingForTray();
+}
 
 TImage* TForm1::MoonPicture(int number) const
 {
@@ -683,4 +707,43 @@ void TForm1::ConnectHandlers()
 
     ZKCalendar->OnChange = [this](QObject* s) { CalendarChange(s); };
     ZKCalendar->OnClick = [this](QObject* s) { Button1Click(s); };
+}
+
+void TForm1::CreateKeyboardOrderAndNames()
+{
+    // The picture buttons are reached with Tab like the other controls; Space or Enter press them.
+    const std::pair<TImage*, const char*> buttons[] = {
+        {hideknapp, "Hide"}, {exitknapp, "Exit"}, {saveknapp, "Save"}, {changeknapp, "Change start of week"}};
+    for (const auto& [button, text] : buttons) {
+        button->SetTabStop(true);
+        button->setAccessibleName(QString::fromLatin1(text));
+    }
+
+    // Each list is named after the caption beside it (the latitude and longitude lists after the
+    // upright word and what the list holds).
+    const std::pair<QWidget*, const char*> named[] = {
+        {ListBox1, "Year"},
+        {ListBox2, "Month"},
+        {ListBox3, "Time Zone"},
+        {ListLat1, "Latitude, degrees"},
+        {ListLat2, "Latitude, hundredths of a degree"},
+        {Listlatdeg, "Latitude, minutes"},
+        {ListLong1, "Longitude, degrees"},
+        {ListLong2, "Longitude, hundredths of a degree"},
+        {Listlongdeg, "Longitude, minutes"},
+        {ZKCalendar, "Day"},
+        {map, "World map"},
+    };
+    for (const auto& [control, name] : named)
+        control->setAccessibleName(QString::fromLatin1(name));
+
+    // Row by row as the window reads, left to right: the date and zone row with the buttons on
+    // its right, the calendar, then the place entry at the bottom left.
+    QList<QWidget*> order = {ListBox1,    ListBox2,   ListBox3,   Check05,    Checksommar, hideknapp,
+                             exitknapp,   saveknapp,  Checkfiske, CheckStart, changeknapp, ZKCalendar,
+                             ListLat1,    ListLat2,   Listlatdeg, ListLong1,  ListLong2,   Listlongdeg};
+    for (int i = 0; i < RadioGroup1->Count(); ++i)
+        order << RadioGroup1->Button(i);
+    for (int i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }

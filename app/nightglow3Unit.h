@@ -20,6 +20,7 @@ class QAction;
 class QFrame;
 class QMenu;
 class QPushButton;
+class QTimer;
 class TCheckBox;
 class TImage;
 class TLabel;
@@ -244,6 +245,19 @@ public:
 
     // Asked at each Hide: whether the desktop offers a notification area to hide into.
     std::function<bool()> NotificationAreaAvailable;
+    // How long a start that is to hide waits for a notification area before it minimizes instead,
+    // and how long a window that lost its notification area waits for it to come back.
+    static constexpr int NotificationAreaWait = 30000;
+    // The desktop's notification area came or went (the desktop's watcher calls it; tests too).
+    void NotificationAreaChanged();
+    // True while a hide waits for a notification area to appear; TrayWaitTimer ends the wait.
+    bool WaitingForNotificationArea() const { return FHidePending; }
+    void TrayWaitTimer(QObject* Sender = nullptr);
+    // True while the window asks for a taskbar entry: minimized with no notification area to come
+    // back from.
+    bool WantsTaskbarEntry() const { return FMinimizedForWantOfTray; }
+    // Another start in this folder asks for the window: shown, restored and raised.
+    void BringForward();
 
     // The picture and the icon of number 1 … 28 (Image1 … Image28, TrayIcon1 … TrayIcon28).
     TImage* MoonPicture(int number) const;
@@ -335,10 +349,20 @@ private:
     void CreateTimers();
     void CreateTrayIcons();
     void ConnectHandlers();
+    // The order Tab goes through the controls, and the names assistive technology reads.
+    void CreateKeyboardOrderAndNames();
 
     // Hides the window into the notification area, or, where the desktop has none, minimizes it
     // with a taskbar entry so that the user can still reach it.
     void HideIntoTray();
+    // Minimizes the window with a taskbar entry, since there is no notification area to come back
+    // from; a window already mapped is mapped anew so that every taskbar sees the entry.
+    void MinimizeForWantOfTray();
+    // What a wait for a notification area ends in when none has come.
+    enum class TWaitEnd { Minimize, StayShown };
+    void StartWaitingForTray(TWaitEnd end);
+    void StopWaitingForTray();
+    bool TrayPresent() const;
     // Keeps the window off the taskbar and pager, unless it is minimized for want of a tray.
     void ApplyTaskbarPresence();
     // Adds (off) or removes the "skip taskbar" and "skip pager" states of a window on X11.
@@ -352,6 +376,8 @@ private:
     void ShowMoonValues();
     // Gives the four place lists a row where they have none (00°N, 00°E, hundredths 00).
     void EnsurePlaceRows();
+    // TimeOffset from the zone row and the summer-time and half-hour lines; writes lines 3 and 4.
+    void ComputeTimeOffset();
     // Shows a button's highlighted face over its normal one and lets Timer5 take it away.
     void Highlight(TImage* normal, TImage* highlighted);
     // After the second start-up phase the marker blinks only while the window can be seen.
@@ -364,5 +390,8 @@ private:
     std::array<TImage*, 29> FMoonPictures{};
     std::array<TTrayIcon*, 29> FPhaseIcons{};
     bool FMinimizedForWantOfTray = false;
+    bool FHidePending = false;
+    TWaitEnd FWaitEnd = TWaitEnd::Minimize;
+    QTimer* FTrayWait = nullptr;
     bool FClosing = false;
 };

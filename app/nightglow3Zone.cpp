@@ -15,7 +15,7 @@ constexpr int UtcRow = 12; // row r of the zone list stands for r - 12 hours
 
 } // namespace
 
-void TForm1::ListBox3Click(QObject*)
+void TForm1::ComputeTimeOffset()
 {
     int row = ListBox3->ItemIndex();
     if (row < 0) { // only a hand-edited settings file leaves the list without a zone
@@ -23,11 +23,20 @@ void TForm1::ListBox3Click(QObject*)
         ListBox3->SetItemIndex(row);
     }
     // The summer hour and the half hour come from their lines, which the check handlers write
-    // before they get here.
-    const int base = Memospara.UsableInteger(TMainSettings::SummerTime) + (row - UtcRow);
-    State.TimeOffset = Memospara.Line(TMainSettings::HalfHour) == "0" ? base : base + 0.5;
+    // before they get here. Each counts exactly when its line holds the text its ticked box
+    // writes, so the offset is always the one the boxes show, and no line value takes part in
+    // the arithmetic.
+    const bool summer = Memospara.Line(TMainSettings::SummerTime) == "1";
+    const bool halfHour = Memospara.Line(TMainSettings::HalfHour) == "0.5";
+    const int wholeHours = (row - UtcRow) + (summer ? 1 : 0);
+    State.TimeOffset = wholeHours + (halfHour ? 0.5 : 0.0);
     Memospara.SetLine(TMainSettings::WholeHourOffset, QByteArray::number(static_cast<int>(std::trunc(State.TimeOffset))));
     Memospara.SetLine(TMainSettings::TimeZoneIndex, QByteArray::number(row));
+}
+
+void TForm1::ListBox3Click(QObject*)
+{
+    ComputeTimeOffset();
     if (ZKCalendar)
         ZKCalendar->UpdateCalendar(State.TimeOffset);
     if (State.StartupDone == 1)

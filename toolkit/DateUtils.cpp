@@ -3,7 +3,7 @@
 // The runtime's date functions on the proleptic Gregorian calendar.
 #include "DateUtils.h"
 
-#include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <ctime>
@@ -150,18 +150,45 @@ int DayOfWeek(TDateTime DT)
     return static_cast<int>(Mod) + 1;
 }
 
+namespace {
+
+TClockSource ClockSource = nullptr;
+
+} // namespace
+
+TClockReading SystemClock()
+{
+    timespec Stamp{};
+    clock_gettime(CLOCK_REALTIME, &Stamp);
+    return {static_cast<std::int64_t>(Stamp.tv_sec), static_cast<std::int32_t>(Stamp.tv_nsec)};
+}
+
+TClockSource SetClockSource(TClockSource Source)
+{
+    const TClockSource Previous = ClockSource;
+    ClockSource = Source;
+    return Previous;
+}
+
 TDateTime Now()
 {
-    using namespace std::chrono;
-    const auto Stamp = system_clock::now();
-    const std::time_t Seconds = system_clock::to_time_t(Stamp);
-    const auto Millis = duration_cast<milliseconds>(Stamp.time_since_epoch()).count() % 1000;
+    const TClockReading Reading = ClockSource ? ClockSource() : SystemClock();
+    const std::time_t Seconds = static_cast<std::time_t>(Reading.Seconds);
     std::tm Local{};
-    localtime_r(&Seconds, &Local);
-    const TDateTime Day = EncodeDate(Local.tm_year + 1900, Local.tm_mon + 1, Local.tm_mday);
+    // A time the C library cannot break down (its year beyond an int) lies outside the range
+    // anyway; so does a year it can but the range does not hold.
+    if (localtime_r(&Seconds, &Local) == nullptr)
+        return Reading.Seconds < 0 ? MinDateTime : MaxDateTime + EncodeTime(23, 59, 59, 999);
+    const long long Year = static_cast<long long>(Local.tm_year) + 1900;
+    if (Year < MinYear)
+        return MinDateTime;
+    if (Year > MaxYear)
+        return MaxDateTime + EncodeTime(23, 59, 59, 999);
+    const TDateTime Day = EncodeDate(static_cast<int>(Year), Local.tm_mon + 1, Local.tm_mday);
     // tm_sec may be 60 in a leap second; clamp so the time stays inside the day.
     const int Sec = Local.tm_sec > 59 ? 59 : Local.tm_sec;
-    return Day + EncodeTime(Local.tm_hour, Local.tm_min, Sec, static_cast<int>(Millis < 0 ? 0 : Millis));
+    const int Millis = std::clamp(Reading.Nanoseconds / 1000000, 0, 999);
+    return Day + EncodeTime(Local.tm_hour, Local.tm_min, Sec, Millis);
 }
 
 TDateTime Today()

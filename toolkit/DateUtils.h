@@ -8,6 +8,7 @@
 // 1899-12-28 18:00. Dates run from 0001-01-01 to 9999-12-31 of the proleptic Gregorian calendar.
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 
 using TDateTime = double;
@@ -63,7 +64,24 @@ bool IsSameDay(TDateTime A, TDateTime B);
 // Weekday of the day of DT: 1 = Sunday ... 7 = Saturday; 0 for a value outside the range.
 int DayOfWeek(TDateTime DT);
 
-// The local clock: date and time, the date alone, the time of day alone.
+// One reading of a clock: whole seconds since 1970-01-01 00:00 UTC (negative before it) and the
+// nanoseconds into that second, 0 ... 999999999.
+struct TClockReading {
+    std::int64_t Seconds = 0;
+    std::int32_t Nanoseconds = 0;
+};
+using TClockSource = TClockReading (*)();
+
+// The system's real-time clock. Its 64-bit seconds hold every year of the range, unlike a 64-bit
+// count of nanoseconds, which ends before 1678 and after 2262.
+TClockReading SystemClock();
+// Makes the local clock below read Source instead of the system's clock (null: the system's
+// clock again) and returns the source it replaces. The reading still goes through the local
+// time zone.
+TClockSource SetClockSource(TClockSource Source);
+
+// The local clock: date and time, the date alone, the time of day alone. A reading outside the
+// range gives its first or last day.
 TDateTime Now();
 TDateTime Today();
 TDateTime TimeNow();

@@ -11,12 +11,23 @@
 // Reads a picture file or resource. Uncompressed 24-bit bitmaps, the form every picture of the
 // program takes, are unpacked here in one pass, several times faster than Qt's general reader;
 // any other file goes to Qt's readers. A file that cannot be read gives a null pixmap.
+// A picture named "<name>@2x.<suffix>" is drawn at twice the size and gets a device-pixel ratio
+// of 2, so that it covers the same place as its 1x picture.
 QPixmap ReadPicture(const QString& fileName);
+
+// The file to read for screens of the given device-pixel ratio: above 1x the "@2x" variant where
+// there is one, else the file itself (at 1x nothing else is looked up).
+QString PictureFileFor(const QString& fileName, qreal devicePixelRatio);
 
 // Without a picture it draws nothing, yet still receives the pointer; controls created later lie
 // above earlier ones. A press gives OnMouseDown; the release gives OnClick (left button, released
 // inside the rectangle) and then OnMouseUp. Pointer movement gives OnMouseMove with or without a
 // button held. Coordinates are pixels within the control.
+//
+// A picture that serves as a button (SetTabStop) is reached with Tab, shows a dotted focus mark,
+// and Space or Enter work as the left button at the control's middle: the key's press gives
+// OnMouseDown, its release OnClick and then OnMouseUp. To assistive technology it is a push
+// button named by its accessible name, whose press action is a click.
 class TImage : public QWidget {
     Q_OBJECT
 public:
@@ -35,6 +46,12 @@ public:
     // Stretch the picture to the control; otherwise it is drawn at its own size at the top left.
     bool Stretch() const { return FStretch; }
     void SetStretch(bool value);
+
+    bool TabStop() const { return focusPolicy() != Qt::NoFocus; }
+    void SetTabStop(bool value);
+
+    // A click as the keyboard gives it: mouse-down, click and mouse-up at the middle.
+    void Press();
 
     std::function<void(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)>
         OnMouseDown;
@@ -55,9 +72,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     mutable QPixmap FPicture;
     std::function<QPixmap()> FLoader;
     bool FStretch = false;
+    int FKeyHeld = 0; // the key that holds the button down, 0 when none
 };

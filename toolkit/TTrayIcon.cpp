@@ -2,15 +2,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TTrayIcon.h"
 
+#include "TTrayHost.h"
+
 #include <QCursor>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
 
-TTrayIcon::TTrayIcon(QWidget* owner)
+TTrayIcon::TTrayIcon(QWidget* owner, TTrayHost* host)
     : QObject(owner)
     , FOwner(owner)
+    , FHost(host)
 {
 }
 
@@ -18,7 +21,24 @@ TTrayIcon::~TTrayIcon() = default;
 
 bool TTrayIcon::Available()
 {
-    return QSystemTrayIcon::isSystemTrayAvailable();
+    // Never Qt's own check: it fixes for good whether icons go over D-Bus, on what it sees at the
+    // first question, which at login may be before the panel is up.
+    return TTrayHost::Shared()->Present();
+}
+
+TTrayHost* TTrayIcon::Host()
+{
+    if (!FHost)
+        FHost = TTrayHost::Shared();
+    return FHost;
+}
+
+void TTrayIcon::HostChanged()
+{
+    // Whatever the old host knew of the icon is gone with it; register anew with the new one.
+    FSystemIcon.reset();
+    if (FIconVisible && !FApplyPending)
+        ApplyVisibility();
 }
 
 void TTrayIcon::SetIconVisible(bool value)
@@ -46,7 +66,15 @@ void TTrayIcon::ApplyVisibility()
             FSystemIcon->hide();
         return;
     }
+    TTrayHost* host = Host();
+    if (!FFollowingHost) {
+        FFollowingHost = true;
+        connect(host, &TTrayHost::Changed, this, [this] { HostChanged(); });
+    }
+    if (!host->Present())
+        return; // registered when a host comes
     if (!FSystemIcon) {
+        host->CommitToCurrentKind();
         FSystemIcon = std::make_unique<QSystemTrayIcon>();
         FSystemIcon->setContextMenu(FPopupMenu);
         connect(FSystemIcon.get(), &QSystemTrayIcon::activated, this,

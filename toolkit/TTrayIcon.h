@@ -15,16 +15,20 @@
 #include <QMenu>
 class QSystemTrayIcon;
 class QWidget;
+class TTrayHost;
 
 // The icon is shown while IconVisible is on; an instance that is never made visible only holds its
 // Icon for others to copy. Turning IconVisible off and on again within one handler re-adds the icon
 // once, when control returns to the event loop. A left or right click on the shown icon opens
 // PopupMenu at the pointer (the left one only with LeftPopup on). The icon goes when the object goes.
+// The icon is registered only while the desktop has a notification area, and anew with each host
+// that comes, so a panel that starts late or restarts still shows it.
 class TTrayIcon : public QObject {
     Q_OBJECT
 public:
     // owner: the window that HideApplication and RestoreApplication act on.
-    explicit TTrayIcon(QWidget* owner);
+    // host: the notification area to follow; the desktop's own when null.
+    explicit TTrayIcon(QWidget* owner, TTrayHost* host = nullptr);
     ~TTrayIcon() override;
 
     bool IconVisible() const { return FIconVisible; }
@@ -52,7 +56,8 @@ public:
     void HideApplication();
     void RestoreApplication();
 
-    // Whether the desktop offers a notification area at all (stock GNOME has none).
+    // Whether the desktop offers a notification area now (stock GNOME has none; a panel may come
+    // late or go).
     static bool Available();
 
     // The system icon while one exists (the icon has been shown at least once), for tests and tools.
@@ -60,9 +65,13 @@ public:
 
 private:
     void ApplyVisibility();
+    void HostChanged();
+    TTrayHost* Host();
     void Activated(int reason);
 
     QWidget* FOwner;
+    QPointer<TTrayHost> FHost;
+    bool FFollowingHost = false;
     std::unique_ptr<QSystemTrayIcon> FSystemIcon;
     QPointer<QMenu> FPopupMenu;
     mutable QIcon FIcon;

@@ -262,3 +262,17 @@ TEST_F(HighDensity, LabelsArePaintedAtTheirFullHeight)
         EXPECT_GE(PaintedInkHeight(label), 0.55 * label->font().pixelSize());
     }
 }
+TEST_F(HighDensity, PicturesComeFromTheDoubleSizeSet)
+{
+    int pictures = 0;
+    for (TImage* image : Form->findChildren<TImage*>()) {
+        const QPixmap& picture = image->Picture();
+        if (picture.isNull())
+            continue; // the hit areas of the buttons
+        SCOPED_TRACE(image->objectName().toStdString());
+        ++pictures;
+        EXPECT_EQ(picture.devicePixelRatio(), 2.0);
+        EXPECT_EQ(picture.deviceIndependentSize().toSize(), image->size());
+    }
+    EXPECT_GE(pictures, 28 + 20);
+}

@@ -170,6 +170,23 @@ TEST_F(Layout, EveryMoonPictureAtItsPlaceAndNoneShownBeforeTheAnimation)
     }
 }
 
+// At 1x every picture is the 1x one, of its control's size: the pictures drawn for denser screens
+// are not even read.
+TEST_F(Layout, AtOneToOneEveryPictureIsTheWindowsOwn)
+{
+    ASSERT_EQ(Form->devicePixelRatioF(), 1.0);
+    int pictures = 0;
+    for (TImage* image : Form->findChildren<TImage*>()) {
+        const QPixmap& picture = image->Picture();
+        if (picture.isNull())
+            continue;
+        ++pictures;
+        EXPECT_EQ(picture.devicePixelRatio(), 1.0) << image->objectName().toStdString();
+        EXPECT_EQ(picture.size(), image->size()) << image->objectName().toStdString();
+    }
+    EXPECT_GE(pictures, 28 + 20);
+}
+
 TEST_F(Layout, RightAlignedCoordinatesEndAtTheMapsRightEdge)
 {
     TLabel* label = Label("latlongdeg");

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -336,5 +338,84 @@ TEST_F(SettingsFile, AnyFileLoadsWithoutHarm)
         const int row = s.UsableRow(TMainSettings::LongDegreeIndex, 362, 181);
         EXPECT_GE(row, 0) << c.name;
         EXPECT_LT(row, 362) << c.name;
+    }
+}
+
+TEST_F(SettingsFile, OnlyASmallRegularFileIsRead)
+{
+    // Each stands where the file should be; none may block, exhaust memory or change the lines.
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> make;
+    };
+    const auto sized = [](qint64 size) {
+        return [size](const QString& path) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(f.resize(size)); // a sparse file of NUL bytes: no line ends at all
+        };
+    };
+    const Case cases[] = {
+        {"a FIFO with no writer", [](const QString& path) { ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0); }},
+        {"a symbolic link to /dev/zero", [](const QString& path) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path)); }},
+        {"a symbolic link to /dev/null", [](const QString& path) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), path)); }},
+        {"a folder", [](const QString& path) { ASSERT_TRUE(QDir().mkdir(path)); }},
+        {"one byte over the limit", sized(TMainSettings::MaxFileSize + 1)},
+        {"50 MB", sized(50 * 1000 * 1000)},
+        {"a dangling symbolic link", [](const QString& path) { ASSERT_TRUE(QFile::link(path + ".none", path)); }},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir place;
+        const QString file = place.filePath(QStringLiteral("mfpref.ini"));
+        c.make(file);
+        TMainSettings s;
+        s.SetLine(TMainSettings::TimeZoneIndex, "20");
+        const QList<QByteArray> before = s.Lines();
+        EXPECT_FALSE(s.Load(file)) << c.name;
+        EXPECT_EQ(s.Lines(), before) << c.name;
+    }
+
+    // A symbolic link to a small regular file is read as that file; the limit itself is readable.
+    write(QByteArray(TMainSettings::MaxFileSize - 4, '\n') + "7\r\n");
+    TMainSettings s;
+    ASSERT_TRUE(s.Load(path())) << "a file of exactly the limit";
+    EXPECT_EQ(s.Lines().size(), TMainSettings::MaxFileSize - 4 + 1);
+    EXPECT_EQ(s.Lines().last(), QByteArray("7"));
+    write("33\r\n");
+    const QString link = dir.filePath(QStringLiteral("link.ini"));
+    ASSERT_TRUE(QFile::link(path(), link));
+    ASSERT_TRUE(s.Load(link));
+    EXPECT_EQ(s.Line(1), QByteArray("33"));
+}
+
+TEST_F(SettingsFile, LeadingByteOrderMarkIsSkipped)
+{
+    const QByteArray mark = "\xEF\xBB\xBF";
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QByteArray line1, line2;
+    };
+    const Case cases[] = {
+        {"before line 1", mark + "0\r\n181\r\n", "0", "181"},
+        {"alone", mark, "59", "-18"},
+        {"before an empty line 1", mark + "\r\n5\r\n", "", "5"},
+        {"two marks: the second is line 1's", mark + mark + "0\r\n", mark + "0", "-18"},
+        {"not at the start: kept", "0\r\n" + mark + "181\r\n", "0", mark + "181"},
+        {"part of a mark: kept", "\xEF\xBB" "0\r\n", "\xEF\xBB" "0", "-18"},
+    };
+    for (const Case& c : cases) {
+        write(c.bytes);
+        TMainSettings s;
+        ASSERT_TRUE(s.Load(path())) << c.name;
+        EXPECT_EQ(s.Line(1), c.line1) << c.name;
+        EXPECT_EQ(s.Line(2), c.line2) << c.name;
+        // Saved and read back, the lines are the same: the saved file starts with a mark only to
+        // carry one that line 1 itself begins with.
+        ASSERT_TRUE(s.Save(path())) << c.name;
+        EXPECT_EQ(read().startsWith(mark), c.line1.startsWith(mark)) << c.name;
+        TMainSettings again;
+        ASSERT_TRUE(again.Load(path())) << c.name;
+        EXPECT_EQ(again.Lines(), s.Lines()) << c.name;
     }
 }

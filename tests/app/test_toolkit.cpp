@@ -9,6 +9,7 @@
 #include "TMessageBox.h"
 #include "TRadioGroup.h"
 #include "TTimer.h"
+#include "TTrayHost.h"
 #include "TTrayIcon.h"
 
 #include <QApplication>
@@ -398,6 +399,49 @@ TEST(ReadPicture, AgreesWithQtsReader)
     EXPECT_TRUE(ReadPicture(folder.filePath(QStringLiteral("missing.bmp"))).isNull());
 }
 
+// Above 1x the picture drawn at twice the size is read where there is one, and covers the place of
+// its 1x picture; at 1x nothing but the named file is read.
+TEST(ReadPicture, TwiceTheSizeForDenserScreens)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QImage one(6, 4, QImage::Format_RGB32);
+    one.fill(Qt::red);
+    QImage two(12, 8, QImage::Format_RGB32);
+    two.fill(Qt::blue);
+    const QString face = folder.filePath(QStringLiteral("face.bmp"));
+    const QString faceTwice = folder.filePath(QStringLiteral("face@2x.bmp"));
+    const QString alone = folder.filePath(QStringLiteral("alone.bmp"));
+    ASSERT_TRUE(one.save(face, "BMP") && two.save(faceTwice, "BMP") && one.save(alone, "BMP"));
+    struct Case {
+        QString file;
+        qreal ratio;
+        QString read;
+    };
+    const Case cases[] = {
+        {face, 1.0, face},         {face, 1.25, faceTwice},     {face, 1.5, faceTwice},
+        {face, 2.0, faceTwice},    {face, 3.0, faceTwice},      {alone, 2.0, alone},
+        {QStringLiteral(":/assets/map.bmp"), 2.0, QStringLiteral(":/assets/map@2x.bmp")},
+        {QStringLiteral(":/assets/map.bmp"), 1.0, QStringLiteral(":/assets/map.bmp")},
+        {QStringLiteral(":/assets/credit.txt"), 2.0, QStringLiteral(":/assets/credit.txt")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 at %2").arg(QFileInfo(c.file).fileName()).arg(c.ratio).toStdString());
+        EXPECT_EQ(PictureFileFor(c.file, c.ratio), c.read);
+    }
+    const QPixmap doubled = ReadPicture(faceTwice);
+    EXPECT_EQ(doubled.devicePixelRatio(), 2.0);
+    EXPECT_EQ(doubled.deviceIndependentSize(), QSizeF(6, 4));
+    EXPECT_EQ(ReadPicture(face).devicePixelRatio(), 1.0);
+
+    // Stretched over a control of the 1x size, the 2x picture is copied, not scaled.
+    TImage image;
+    image.setGeometry(0, 0, 6, 4);
+    image.SetStretch(true);
+    image.SetPictureFile(faceTwice);
+    EXPECT_EQ(image.grab().toImage().pixelColor(5, 3), QColor(Qt::blue));
+}
+
 // --- Label -----------------------------------------------------------------------------------------
 
 TEST(Label, AutoSizeKeepsTheAlignedEdge)
@@ -560,6 +604,35 @@ TEST(MessageBox, ProgramTitleAndOneOkButton)
     QGuiApplication::setApplicationDisplayName(previous);
 }
 
+// A short message still gets a box whose title bar has room for the whole title.
+TEST(MessageBox, WideEnoughForItsTitle)
+{
+    const QString previous = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Nightglow 3.2"));
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const int title = QFontMetrics(bold).horizontalAdvance(QStringLiteral("Nightglow 3.2"));
+    for (const char* text : {"Settings saved", "An error occurred while loading preferences"}) {
+        int width = 0, textWidth = 0;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            width = box->width();
+            textWidth = QFontMetrics(box->font()).horizontalAdvance(box->text());
+            box->button(QMessageBox::Ok)->click();
+        });
+        TMessageBox sink;
+        sink.ShowMessage(QString::fromLatin1(text));
+        SCOPED_TRACE(text);
+        // The frame's icon and buttons take room beside the title.
+        EXPECT_GE(width, title + 100);
+        EXPECT_GE(width, TMessageBox::MinimumWidth(QStringLiteral("Nightglow 3.2")));
+        EXPECT_GT(width, textWidth) << "the text still fits on its line";
+        EXPECT_LT(width, 600) << "and the box stays a small box";
+    }
+    QGuiApplication::setApplicationDisplayName(previous);
+}
+
 // --- Notification-area icon ------------------------------------------------------------------------
 
 TEST(TrayIcon, HintShownOnlyWithShowHint)
@@ -586,12 +659,14 @@ TEST(TrayIcon, HintShownOnlyWithShowHint)
 TEST(TrayIcon, HolderIsNeverShownAndAReAddComesInOneGo)
 {
     QWidget owner;
-    TTrayIcon holder(&owner);
+    TTrayHost host(false);
+    host.SetPresent(true);
+    TTrayIcon holder(&owner, &host);
     holder.SetIcon(QIcon(QPixmap(16, 16)));
     QApplication::processEvents();
     EXPECT_EQ(holder.SystemIcon(), nullptr) << "an icon never made visible is never registered";
 
-    TTrayIcon shown(&owner);
+    TTrayIcon shown(&owner, &host);
     shown.SetIconVisible(true);
     EXPECT_TRUE(shown.IconVisible());
     QApplication::processEvents();
@@ -601,6 +676,51 @@ TEST(TrayIcon, HolderIsNeverShownAndAReAddComesInOneGo)
     shown.SetIconVisible(true);
     QApplication::processEvents();
     EXPECT_TRUE(shown.IconVisible());
+}
+
+TEST(TrayIcon, RegisteredWhileAHostIsThereAndAnewWithEachHost)
+{
+    QWidget owner;
+    TTrayHost host(false);
+    int changes = 0;
+    QObject::connect(&host, &TTrayHost::Changed, [&] { ++changes; });
+    TTrayIcon icon(&owner, &host);
+    icon.SetIcon(QIcon(QPixmap(16, 16)));
+    icon.SetIconVisible(true);
+    QApplication::processEvents();
+    EXPECT_EQ(icon.SystemIcon(), nullptr) << "no notification area yet: nothing to register with";
+
+    host.SetPresent(true); // the panel comes late
+    EXPECT_EQ(changes, 1);
+    ASSERT_NE(icon.SystemIcon(), nullptr);
+    EXPECT_TRUE(icon.SystemIcon()->isVisible());
+
+    host.SetPresent(true);
+    EXPECT_EQ(changes, 1) << "no word when nothing changed";
+
+    host.SetPresent(false); // the panel crashes
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(icon.SystemIcon(), nullptr) << "the registration went with the host";
+
+    host.SetPresent(true); // and restarts
+    ASSERT_NE(icon.SystemIcon(), nullptr);
+    EXPECT_TRUE(icon.SystemIcon()->isVisible());
+
+    icon.SetIconVisible(false);
+    host.SetPresent(false);
+    host.SetPresent(true);
+    QApplication::processEvents();
+    EXPECT_EQ(icon.SystemIcon(), nullptr) << "an icon turned off is not registered with a new host";
+}
+
+TEST(TrayHost, PollsOnlyWhenAsked)
+{
+    TTrayHost host(false);
+    EXPECT_FALSE(host.Polling());
+    host.SetPolling(true);
+    EXPECT_TRUE(host.Polling());
+    host.SetPolling(false);
+    EXPECT_FALSE(host.Polling());
 }
 
 TEST(TrayIcon, HideAndRestoreTheOwnersWindow)

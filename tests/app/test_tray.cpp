@@ -6,9 +6,12 @@
 
 #include "Lunation.h"
 #include "TTimer.h"
+#include "TTrayHost.h"
 #include "TTrayIcon.h"
 
 #include <QCloseEvent>
+
+#include <vector>
 
 namespace {
 
@@ -18,6 +21,7 @@ protected:
     {
         BehaviourTest::SetUp();
         FinishStartUp();
+        TrayAvailable = true;
         Form->NotificationAreaAvailable = [this] {
             ++Asked;
             return TrayAvailable;
@@ -195,4 +199,109 @@ TEST_F(Tray, IconOfTheSelectedDayWhileHidden)
     EXPECT_EQ(Form->Traymoon->Icon().cacheKey(),
               Form->State.PhaseSlots[static_cast<std::size_t>(slot)].Icon->Icon().cacheKey());
     EXPECT_TRUE(Form->Traymoon->IconVisible());
+}
+
+// The notification area coming and going while the program runs: each case is a path through the
+// window's states, with what the user must be able to reach at its end.
+TEST_F(Tray, NotificationAreaComingAndGoing)
+{
+    enum Step { TrayGoes, TrayComes, WaitEnds, Hide, MinimizeFromTitleBar, BackFromTaskbar };
+    struct Expect {
+        bool hidden, minimized, taskbarEntry, waiting;
+        int hiddenInTray;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        Expect end;
+    };
+    const Case cases[] = {
+        {"hidden, the panel crashes: the window comes back and waits for it",
+         {Hide, TrayGoes}, {false, false, false, true, 1}},
+        {"hidden, the panel restarts: back into the notification area",
+         {Hide, TrayGoes, TrayComes}, {true, false, false, false, 1}},
+        {"hidden, the panel never returns: the window stays shown",
+         {Hide, TrayGoes, WaitEnds}, {false, false, false, false, 0}},
+        {"Hide without a notification area: minimized with a taskbar entry",
+         {TrayGoes, Hide}, {false, true, true, false, 1}},
+        {"minimized for want of a notification area, one comes: into it",
+         {TrayGoes, Hide, TrayComes}, {true, false, false, false, 1}},
+        {"minimized from the title bar without a notification area: a taskbar entry",
+         {TrayGoes, MinimizeFromTitleBar}, {false, true, true, false, 1}},
+        {"minimized from the title bar, the notification area goes: a taskbar entry",
+         {MinimizeFromTitleBar, TrayGoes}, {false, true, true, false, 1}},
+        {"minimized from the title bar with a notification area: reached from its icon",
+         {MinimizeFromTitleBar}, {false, true, false, false, 0}},
+        {"back from the taskbar: off it again",
+         {TrayGoes, MinimizeFromTitleBar, BackFromTaskbar}, {false, false, false, false, 0}},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        for (Step step : c.steps) {
+            switch (step) {
+            case TrayGoes:
+            case TrayComes:
+                TrayAvailable = step == TrayComes;
+                Form->NotificationAreaChanged();
+                break;
+            case WaitEnds:
+                ASSERT_TRUE(Form->WaitingForNotificationArea()) << c.what;
+                Form->TrayWaitTimer();
+                break;
+            case Hide:
+                Form->Button2Click();
+                break;
+            case MinimizeFromTitleBar:
+                Form->setWindowState(Qt::WindowMinimized);
+                QApplication::processEvents();
+                break;
+            case BackFromTaskbar:
+                Form->showNormal();
+                QApplication::processEvents();
+                break;
+            }
+        }
+        EXPECT_EQ(Form->isHidden(), c.end.hidden) << c.what;
+        EXPECT_EQ(Form->isMinimized(), c.end.minimized) << c.what;
+        EXPECT_EQ(Form->WantsTaskbarEntry(), c.end.taskbarEntry) << c.what;
+        EXPECT_EQ(Form->WaitingForNotificationArea(), c.end.waiting) << c.what;
+        EXPECT_EQ(TTrayHost::Shared()->Polling(), c.end.waiting) << c.what << ": the desktop is asked only while waiting";
+        EXPECT_EQ(Form->State.HiddenInTray, c.end.hiddenInTray) << c.what;
+        EXPECT_TRUE(Form->isHidden() ? TrayAvailable : true) << c.what << ": hidden only where an icon leads back";
+        EXPECT_TRUE(!Form->isMinimized() || TrayAvailable || Form->WantsTaskbarEntry())
+            << c.what << ": never minimized without a taskbar entry when there is no notification area";
+    }
+}
+
+TEST_F(Tray, BringForwardFromEveryState)
+{
+    const struct {
+        const char* what;
+        bool tray;
+        void (*put)(TForm1&);
+    } cases[] = {
+        {"hidden in the notification area", true, [](TForm1& f) { f.Button2Click(); }},
+        {"minimized for want of one", false, [](TForm1& f) { f.Button2Click(); }},
+        {"minimized from the title bar", true, [](TForm1& f) { f.setWindowState(Qt::WindowMinimized); }},
+        {"shown", true, [](TForm1&) {}},
+        {"a start that waits to hide", false, [](TForm1& f) {
+             f.State.MinimizePending = 1;
+             f.Timer4Timer();
+         }},
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        TrayAvailable = c.tray;
+        c.put(*Form);
+        QApplication::processEvents();
+        Form->BringForward();
+        QApplication::processEvents();
+        EXPECT_FALSE(Form->isHidden()) << c.what;
+        EXPECT_FALSE(Form->isMinimized()) << c.what;
+        EXPECT_EQ(Form->State.HiddenInTray, 0) << c.what;
+        EXPECT_FALSE(Form->WaitingForNotificationArea()) << c.what << ": the window stays once asked for";
+        EXPECT_FALSE(Form->WantsTaskbarEntry()) << c.what;
+    }
 }

@@ -128,13 +128,15 @@ TEST_F(Zone, BeforeTheStartIsDoneOnlyTheCalendarsDataMoves)
     EXPECT_EQ(Text("solhogstupp"), shown) << "no label changes before the start is done";
 }
 
-TEST_F(ZoneWithOddHalfHourLine, AnyLineOtherThanZeroCountsAsTheHalfHour)
+TEST_F(ZoneWithOddHalfHourLine, AHalfHourLineThatTicksNoBoxAddsNoHalfHour)
 {
     ASSERT_FALSE(Check("Check05")->Checked()) << "the box is ticked only by \"0.5\"";
+    EXPECT_EQ(Line(TMainSettings::HalfHour), QByteArray("0")) << "the line says what the box shows";
     FinishStartUp();
     PickRow(List("ListBox3"), 13);
-    EXPECT_DOUBLE_EQ(Form->State.TimeOffset, 1.5);
+    EXPECT_DOUBLE_EQ(Form->State.TimeOffset, 1.0);
     Check("Check05")->click();
+    EXPECT_DOUBLE_EQ(Form->State.TimeOffset, 1.5);
     Check("Check05")->click();
     EXPECT_EQ(Line(TMainSettings::HalfHour), QByteArray("0"));
     EXPECT_DOUBLE_EQ(Form->State.TimeOffset, 1.0) << "unticking removes the half hour";

@@ -64,6 +64,10 @@ std::vector<PictureCase> Pictures()
     };
     for (int i = 1; i <= 28; ++i)
         cases.push_back({QString("Image%1.bmp").arg(i), 300, 300});
+    // Every picture again at twice the width and height, for screens of twice the density.
+    const size_t oneToOne = cases.size();
+    for (size_t i = 0; i < oneToOne; ++i)
+        cases.push_back({QString(cases[i].name).replace(".bmp", "@2x.bmp"), 2 * cases[i].width, 2 * cases[i].height});
     return cases;
 }
 
@@ -102,6 +106,8 @@ std::vector<IconCase> Icons()
     std::vector<IconCase> cases = {
         {"newimg.ico", {30}, false},   {"firstimg.ico", {30}, false}, {"fullimg.ico", {30}, false},
         {"lastimg.ico", {30}, false},  {"prick.ico", {5}, true},      {"nightglow.ico", {32, 16, 22, 24, 48, 64}, false},
+        {"newimg@2x.ico", {60}, false}, {"firstimg@2x.ico", {60}, false}, {"fullimg@2x.ico", {60}, false},
+        {"lastimg@2x.ico", {60}, false}, {"prick@2x.ico", {10}, false},
     };
     for (int i = 1; i <= 28; ++i)
         cases.push_back({QString("TrayIcon%1.ico").arg(i), {16, 22, 24, 32, 48}, true});
@@ -455,6 +461,110 @@ TEST(SmallPictures, CaptionsMarkersAndLinesCarryTheirInk)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The set at twice the size: the same picture as at 1x, with detail that 1x cannot hold.
+
+// The picture at half the width and height, each pixel the mean of four.
+QImage Halved(const QImage& img)
+{
+    QImage out(img.width() / 2, img.height() / 2, QImage::Format_ARGB32);
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x) {
+            int sum[4] = {0, 0, 0, 0};
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx) {
+                    const QRgb p = img.pixel(2 * x + dx, 2 * y + dy);
+                    sum[0] += qRed(p);
+                    sum[1] += qGreen(p);
+                    sum[2] += qBlue(p);
+                    sum[3] += qAlpha(p);
+                }
+            out.setPixel(x, y, qRgba(sum[0] / 4, sum[1] / 4, sum[2] / 4, sum[3] / 4));
+        }
+    return out;
+}
+
+// The picture blurred over three by three pixels: a stroke one pixel to the side counts little.
+QImage Blurred(const QImage& img)
+{
+    QImage out(img.size(), QImage::Format_ARGB32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            int sum[3] = {0, 0, 0}, n = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int xx = x + dx, yy = y + dy;
+                    if (xx < 0 || yy < 0 || xx >= img.width() || yy >= img.height())
+                        continue;
+                    const QRgb p = img.pixel(xx, yy);
+                    sum[0] += qRed(p);
+                    sum[1] += qGreen(p);
+                    sum[2] += qBlue(p);
+                    ++n;
+                }
+            out.setPixel(x, y, qRgba(sum[0] / n, sum[1] / n, sum[2] / n, qAlpha(img.pixel(x, y))));
+        }
+    return out;
+}
+
+// Mean difference of the colour channels, in levels of 255, over pixels opaque in both and, with
+// litOnly, over those that are not dark in the second.
+double MeanDifference(const QImage& a, const QImage& b, bool litOnly = false)
+{
+    double sum = 0;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (qAlpha(p) < 255 || qAlpha(q) < 255 || (litOnly && Luma(q) < 40))
+                continue;
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+            n += 3;
+        }
+    return n ? sum / n : 0;
+}
+
+TEST(DoubleSizeSet, ShowsTheSamePictureAsOneToOneWithFinerDetail)
+{
+    struct Case {
+        QString name;
+        double sameWithin; // mean difference of the halved 2x picture from the 1x one, both blurred
+        double finerBy;    // mean difference of the 2x picture from the 1x one scaled up, where that is
+                           // not dark; 0: not checked
+    };
+    std::vector<Case> cases = {
+        // A smooth sky: its stars and gradients gain little.
+        {"background.bmp", 1.5, 0},
+        {"map.bmp", 2, 3},
+        // Words and small marks: the strokes of another face fall a pixel aside.
+        {"latitude.bmp", 40, 50},
+        {"longitude.bmp", 40, 50},
+        {"marker.bmp", 25, 35},
+        {"prick.ico", 30, 0},
+        {"hline.bmp", 0, 0},
+        {"vline.bmp", 0, 0},
+        // Icons of 60 pixels show more relief than those of 30.
+        {"newimg.ico", 25, 0},
+        {"fullimg.ico", 25, 10},
+    };
+    for (const char* face : {"hide", "exit", "save", "change", "hide_hl", "save_hl"})
+        cases.push_back({QString("%1.bmp").arg(face), 8, 5});
+    for (int i : {1, 7, 13, 20, 24, 25, 28})
+        cases.push_back({QString("Image%1.bmp").arg(i), 2, i == 24 ? 0.0 : 2.0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QImage one = LoadAsset(c.name);
+        const QImage two = LoadAsset(QString(c.name).replace(".", "@2x."));
+        ASSERT_FALSE(one.isNull());
+        ASSERT_EQ(two.size(), one.size() * 2);
+        EXPECT_LE(MeanDifference(Blurred(Halved(two)), Blurred(one)), c.sameWithin);
+        if (c.finerBy > 0) {
+            const QImage doubled = one.scaled(two.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            EXPECT_GE(MeanDifference(two, doubled, true), c.finerBy) << "more than the 1x picture scaled up";
+        }
+    }
+}
 
 int main(int argc, char** argv)
 {

@@ -36,9 +36,11 @@ bool IsMoonPicture(const QString& name)
     return name.startsWith(QLatin1String("Image")) && name.at(5).isDigit();
 }
 
+// The pictures of a 1x screen; the double-size set is read from its files.
 QStringList PicturesAndIcons()
 {
     QStringList names = QDir(QStringLiteral(":/assets")).entryList({"*.bmp", "*.ico"}, QDir::Files);
+    names.removeIf([](const QString& name) { return name.contains(QLatin1String("@2x.")); });
     names.sort();
     return names;
 }
@@ -93,6 +95,7 @@ TEST(ReadyPictures, IconsKeepEverySize)
     }
     EXPECT_TRUE(Assets::ReadyIcon(QStringLiteral("no such icon.ico")).isNull());
     EXPECT_TRUE(Assets::ReadyPicture(QStringLiteral("no such picture.bmp")).isNull());
+    EXPECT_TRUE(Assets::ReadyPicture(QStringLiteral("background@2x.bmp")).isNull()) << "the double-size set is not kept ready";
 }
 
 int main(int argc, char** argv)

@@ -6,8 +6,13 @@
 #include <QDate>
 #include <QDateTime>
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
+#include <string>
+#include <vector>
 
 using namespace DateUtils;
 
@@ -210,3 +215,107 @@ TEST(DateUtilsSameDay, FloorsDecide)
 }
 
 } // namespace
+
+namespace {
+
+// The clock the tests below set, as whole seconds (from timegm, independently of the code under
+// test) and nanoseconds.
+TClockReading TestReading;
+TClockReading TestClock() { return TestReading; }
+
+std::int64_t UtcSeconds(int Y, int M, int D, int H, int Mi, int S)
+{
+    std::tm T{};
+    T.tm_year = Y - 1900;
+    T.tm_mon = M - 1;
+    T.tm_mday = D;
+    T.tm_hour = H;
+    T.tm_min = Mi;
+    T.tm_sec = S;
+    return static_cast<std::int64_t>(timegm(&T));
+}
+
+// Sets the process's time zone for one test and restores it afterwards.
+class TimeZone {
+public:
+    explicit TimeZone(const char* Zone)
+    {
+        if (const char* Old = std::getenv("TZ"))
+            FOld = Old;
+        setenv("TZ", Zone, 1);
+        tzset();
+    }
+    ~TimeZone()
+    {
+        if (FOld)
+            setenv("TZ", FOld->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    std::optional<std::string> FOld;
+};
+
+} // namespace
+
+TEST(DateUtilsClock, EveryYearOfTheCalendarFromTheClock)
+{
+    struct Case {
+        const char* Zone;
+        int Y, M, D, H, Mi, S, Ms;      // the clock, UTC
+        int LY, LM, LD, LH, LMi, LS;   // the local date and time it must give
+    };
+    const Case Cases[] = {
+        {"UTC0", 1600, 1, 1, 0, 0, 0, 0, 1600, 1, 1, 0, 0, 0},
+        {"UTC0", 1601, 3, 5, 12, 30, 15, 250, 1601, 3, 5, 12, 30, 15},
+        {"UTC0", 1677, 9, 21, 0, 12, 43, 0, 1677, 9, 21, 0, 12, 43},   // before nanoseconds since 1970 fit 64 bits
+        {"UTC0", 1969, 12, 31, 23, 59, 59, 999, 1969, 12, 31, 23, 59, 59},
+        {"UTC0", 2026, 12, 21, 2, 17, 31, 0, 2026, 12, 21, 2, 17, 31},
+        {"UTC0", 2262, 4, 11, 23, 47, 17, 0, 2262, 4, 11, 23, 47, 17}, // after they fit
+        {"UTC0", 2998, 6, 30, 18, 0, 0, 0, 2998, 6, 30, 18, 0, 0},
+        {"UTC0", 2999, 12, 31, 23, 59, 59, 0, 2999, 12, 31, 23, 59, 59},
+        {"<+0530>-5:30", 1600, 1, 1, 0, 0, 0, 0, 1600, 1, 1, 5, 30, 0},
+        {"<+0530>-5:30", 2999, 12, 31, 20, 0, 0, 0, 3000, 1, 1, 1, 30, 0},
+        {"<-10>10", 1601, 1, 1, 3, 0, 0, 0, 1600, 12, 31, 17, 0, 0},
+    };
+    const TClockSource Previous = SetClockSource(TestClock);
+    for (const Case& C : Cases) {
+        const TimeZone Zone(C.Zone);
+        TestReading = {UtcSeconds(C.Y, C.M, C.D, C.H, C.Mi, C.S), C.Ms * 1000000};
+        const std::string What = std::string(C.Zone) + ' ' + std::to_string(C.Y) + '-' + std::to_string(C.M) + '-' +
+                                 std::to_string(C.D);
+        int Y = 0, M = 0, D = 0, H = 0, Mi = 0, S = 0, Ms = 0;
+        DecodeDate(Now(), Y, M, D);
+        DecodeTime(Now(), H, Mi, S, Ms);
+        EXPECT_EQ(std::vector<int>({Y, M, D, H, Mi, S}), std::vector<int>({C.LY, C.LM, C.LD, C.LH, C.LMi, C.LS}))
+            << What;
+        EXPECT_EQ(Ms, C.Ms) << What;
+        DecodeDate(Today(), Y, M, D);
+        EXPECT_EQ(std::vector<int>({Y, M, D}), std::vector<int>({C.LY, C.LM, C.LD})) << What;
+    }
+    SetClockSource(Previous);
+}
+
+TEST(DateUtilsClock, ReadingsOutsideTheRangeGiveItsEnds)
+{
+    const TimeZone Zone("UTC0");
+    const TClockSource Previous = SetClockSource(TestClock);
+    struct Case {
+        std::int64_t Seconds;
+        double Day;
+    };
+    const Case Cases[] = {
+        {UtcSeconds(1, 1, 1, 0, 0, 0) - 1, MinDateTime},
+        {UtcSeconds(10000, 1, 1, 0, 0, 0), MaxDateTime},
+        {std::numeric_limits<std::int64_t>::min(), MinDateTime},
+        {std::numeric_limits<std::int64_t>::max(), MaxDateTime},
+    };
+    for (const Case& C : Cases) {
+        TestReading = {C.Seconds, 0};
+        EXPECT_EQ(Today(), C.Day) << C.Seconds;
+    }
+    SetClockSource(Previous);
+    EXPECT_EQ(SetClockSource(nullptr), nullptr) << "the system's clock is back";
+}

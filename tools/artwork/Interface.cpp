@@ -113,8 +113,88 @@ QFont UiFont(bool bold)
     return f;
 }
 
-QImage ButtonFace(QSize size, const QString& text, Face face)
+QFont OutlineUiFont(bool bold, int scale)
 {
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("sans-serif")});
+    f.setPixelSize(11 * scale);
+    f.setBold(bold);
+    f.setHintingPreference(QFont::PreferFullHinting);
+    return f;
+}
+
+namespace {
+
+void FaceColours(Face face, QColor* top, QColor* bottom)
+{
+    switch (face) {
+    case Face::Normal:
+        *top = QColor(255, 176, 72);
+        *bottom = QColor(232, 124, 20);
+        break;
+    case Face::Highlighted:
+        *top = QColor(255, 222, 150);
+        *bottom = QColor(255, 178, 84);
+        break;
+    case Face::Pressed:
+        *top = QColor(168, 86, 12);
+        *bottom = QColor(196, 112, 34);
+        break;
+    }
+}
+
+// A face at `scale` device pixels per window pixel: the same gradient, borders `scale` pixels
+// wide, the text in the smoothed outline face.
+QImage ScaledButtonFace(QSize size, const QString& text, Face face, int scale)
+{
+    const int w = size.width() * scale, h = size.height() * scale;
+    QImage img(w, h, QImage::Format_RGB32);
+    QColor top, bottom;
+    FaceColours(face, &top, &bottom);
+    for (int y = 0; y < h; ++y) {
+        // The gradient runs over the same window rows as at 1x, sampled at each device row's middle.
+        const double row = (y + 0.5) / scale - 0.5;
+        const double t = std::clamp(row / (size.height() - 1), 0.0, 1.0);
+        const QColor c(Clamp255(top.red() + (bottom.red() - top.red()) * t),
+                       Clamp255(top.green() + (bottom.green() - top.green()) * t),
+                       Clamp255(top.blue() + (bottom.blue() - top.blue()) * t));
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, c.rgb());
+    }
+    QPainter p(&img);
+    const QColor outline(40, 20, 0);
+    const QColor light = face == Face::Highlighted ? QColor(255, 246, 220) : QColor(255, 222, 170);
+    const QColor shade = face == Face::Highlighted ? QColor(200, 120, 40) : QColor(150, 72, 8);
+    const int s = scale;
+    // Window pixel rows and columns 0 and w-1 are the outline, 1 and w-2 the light and shade.
+    auto band = [&](int x, int y, int bw, int bh, const QColor& c) { p.fillRect(x * s, y * s, bw * s, bh * s, c); };
+    const int W = size.width(), H = size.height();
+    band(0, 0, W, 1, outline);
+    band(0, H - 1, W, 1, outline);
+    band(0, 0, 1, H, outline);
+    band(W - 1, 0, 1, H, outline);
+    const QColor lit = face == Face::Pressed ? QColor(96, 44, 0) : light;
+    const QColor dark = face == Face::Pressed ? QColor(206, 130, 56) : shade;
+    band(1, 1, W - 2, 1, lit);
+    band(1, 1, 1, H - 2, lit);
+    band(1, H - 2, W - 2, 1, dark);
+    band(W - 2, 1, 1, H - 2, dark);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.setFont(OutlineUiFont(false, scale));
+    p.setPen(face == Face::Pressed ? QColor(20, 8, 0) : Qt::black);
+    QRect textRect(0, 0, w, h - s);
+    if (face == Face::Pressed)
+        textRect.translate(s, s);
+    p.drawText(textRect, Qt::AlignCenter, text);
+    return img;
+}
+
+} // namespace
+
+QImage ButtonFace(QSize size, const QString& text, Face face, int scale)
+{
+    if (scale != 1)
+        return ScaledButtonFace(size, text, face, scale);
     QImage img(size, QImage::Format_RGB32);
     const int w = size.width(), h = size.height();
     QColor top, bottom;
@@ -163,15 +243,19 @@ QImage ButtonFace(QSize size, const QString& text, Face face)
     return img;
 }
 
-QImage Background()
+QImage Background(int scale)
 {
-    const int W = 800, H = 480;
+    // The picture is computed per device pixel at the window coordinates of its middle; at scale 1
+    // these are the pixel's own coordinates.
+    const int W = 800 * scale, H = 480 * scale;
+    const double s = scale;
+    auto windowX = [&](int x) { return (x + 0.5) / s - 0.5; };
     std::vector<double> rgb(size_t(W) * H * 3);
     // Night sky: deep blue at the top, a little lighter and warmer near the horizon.
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
-            const double t = double(y) / (H - 1);
-            const double haze = 0.5 + 0.5 * std::cos((x - 360.0) / 800.0 * 3.14159);
+            const double t = windowX(y) / (480 - 1);
+            const double haze = 0.5 + 0.5 * std::cos((windowX(x) - 360.0) / 800.0 * 3.14159);
             double* px = &rgb[(size_t(y) * W + x) * 3];
             px[0] = 3 + 12 * t * t + 3 * haze * t;
             px[1] = 5 + 12 * t * t + 2 * haze * t;
@@ -186,20 +270,21 @@ QImage Background()
         return 1.0;
     };
     Random rng{20261220};
-    for (int s = 0; s < 520; ++s) {
-        const double x = rng.Uniform() * W, y = rng.Uniform() * H;
+    for (int star = 0; star < 520; ++star) {
+        const double x = rng.Uniform() * 800, y = rng.Uniform() * 480;
         const double u = rng.Uniform();
         const double magnitude = std::pow(u, 5.0);   // many faint stars, few bright ones
         const double warmth = rng.Uniform();
         const double sigma = 0.42 + 0.55 * magnitude;
         const double peak = (40 + 215 * magnitude) * dimFor(x, y);
         const double cr = 0.85 + 0.15 * warmth, cg = 0.88 + 0.06 * warmth, cb = 1.0 - 0.2 * warmth;
-        for (int dy = -3; dy <= 3; ++dy)
-            for (int dx = -3; dx <= 3; ++dx) {
-                const int px = int(x) + dx, py = int(y) + dy;
+        const int reach = 3 * scale;
+        for (int dy = -reach; dy <= reach; ++dy)
+            for (int dx = -reach; dx <= reach; ++dx) {
+                const int px = int(x * s) + dx, py = int(y * s) + dy;
                 if (px < 0 || py < 0 || px >= W || py >= H)
                     continue;
-                const double ddx = px + 0.5 - x, ddy = py + 0.5 - y;
+                const double ddx = (px + 0.5) / s - x, ddy = (py + 0.5) / s - y;
                 const double v = peak * std::exp(-(ddx * ddx + ddy * ddy) / (2 * sigma * sigma));
                 double* p = &rgb[(size_t(py) * W + px) * 3];
                 p[0] += v * cr;
@@ -208,11 +293,11 @@ QImage Background()
             }
     }
 
-    // The darker panel behind the picture buttons.
+    // The darker panel behind the picture buttons, its edge softened over one device pixel.
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
-            const double d = RoundedRectDistance(x + 0.5, y + 0.5, QRectF(kButtonPanel), 6);
-            const double inside = 1.0 - Smooth(-0.5, 0.5, d);
+            const double d = RoundedRectDistance((x + 0.5) / s, (y + 0.5) / s, QRectF(kButtonPanel), 6);
+            const double inside = 1.0 - Smooth(-0.5 / s, 0.5 / s, d);
             if (inside <= 0)
                 continue;
             double* p = &rgb[(size_t(y) * W + x) * 3];
@@ -224,12 +309,13 @@ QImage Background()
 
     // The yellow glow behind the Sun block: warm white at its heart, deep yellow at the rim.
     const double cx = 745, cy = 368;
-    for (int y = 250; y < H; ++y)
-        for (int x = 600; x < W; ++x) {
-            const double g = GlowAt(x + 0.5, y + 0.5);
+    for (int y = 250 * scale; y < H; ++y)
+        for (int x = 600 * scale; x < W; ++x) {
+            const double gx = (x + 0.5) / s, gy = (y + 0.5) / s;
+            const double g = GlowAt(gx, gy);
             if (g < 1e-4)
                 continue;
-            const double r = std::hypot((x + 0.5 - cx) / 60.0, (y + 0.5 - cy) / 62.0);
+            const double r = std::hypot((gx - cx) / 60.0, (gy - cy) / 62.0);
             const double heart = std::exp(-r * r * 1.6);
             const double glow[3] = {255, 206 + 36 * heart, 70 + 110 * heart};
             double* p = &rgb[(size_t(y) * W + x) * 3];
@@ -249,12 +335,53 @@ QImage Background()
     // Button faces in their pressed look: pressing a picture button removes its face and shows this.
     QPainter painter(&img);
     for (const Button& b : kButtons)
-        painter.drawImage(b.place.topLeft(), ButtonFace(b.place.size(), b.text, Face::Pressed));
+        painter.drawImage(b.place.topLeft() * scale, ButtonFace(b.place.size(), b.text, Face::Pressed, scale));
     return img;
 }
 
-QImage VerticalCaption(const QImage& background, QRect place, const QString& word)
+namespace {
+
+// The ink of everything drawn on a clear canvas.
+QRect InkOf(const QImage& flat)
 {
+    QRect ink;
+    for (int y = 0; y < flat.height(); ++y)
+        for (int x = 0; x < flat.width(); ++x)
+            if (qAlpha(flat.pixel(x, y)) > 0)
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+// The caption at `scale`: the smoothed outline face, bold where the word fits, else regular.
+QImage ScaledVerticalCaption(const QImage& background, QRect place, const QString& word, int scale)
+{
+    const QRect devicePlace(place.topLeft() * scale, place.size() * scale);
+    QImage flat(120 * scale, 30 * scale, QImage::Format_ARGB32);
+    QRect ink;
+    for (bool bold : {true, false}) {
+        flat.fill(Qt::transparent);
+        QPainter p(&flat);
+        p.setFont(OutlineUiFont(bold, scale));
+        p.setPen(Qt::white);
+        p.drawText(flat.rect(), Qt::AlignCenter, word);
+        p.end();
+        ink = InkOf(flat);
+        if (ink.width() <= devicePlace.height() && ink.height() <= devicePlace.width())
+            break;
+    }
+    const QImage upright = flat.copy(ink).transformed(QTransform().rotate(-90));
+    QImage out = background.copy(devicePlace).convertToFormat(QImage::Format_RGB32);
+    QPainter p(&out);
+    p.drawImage((out.width() - upright.width()) / 2, (out.height() - upright.height()) / 2, upright);
+    return out;
+}
+
+} // namespace
+
+QImage VerticalCaption(const QImage& background, QRect place, const QString& word, int scale)
+{
+    if (scale != 1)
+        return ScaledVerticalCaption(background, place, word, scale);
     // Draw the word lying down on a clear canvas, find its ink, turn it upright.
     QImage flat(120, 30, QImage::Format_ARGB32);
     flat.fill(Qt::transparent);
@@ -290,8 +417,25 @@ QImage VerticalCaption(const QImage& background, QRect place, const QString& wor
     return out;
 }
 
-QImage Marker()
+QImage Marker(int scale)
 {
+    if (scale != 1) {
+        // The same two waves as smooth strokes of one window pixel.
+        QImage img(10 * scale, 7 * scale, QImage::Format_RGB32);
+        img.fill(Qt::black);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(scale, scale);
+        p.setPen(QPen(Qt::white, 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        for (double top : {0.5, 4.5}) {
+            QPainterPath wave;
+            wave.moveTo(0.5, top + 1.5);
+            wave.cubicTo(1.2, top - 0.4, 3.2, top - 0.4, 4.5, top + 2.0);
+            wave.cubicTo(5.8, top - 0.4, 7.8, top - 0.4, 9.5, top + 2.0);
+            p.drawPath(wave);
+        }
+        return img;
+    }
     // Two small waves, drawn pixel by pixel so they stay crisp at their size.
     const char* rows[7] = {
         ".##...##..",
@@ -309,8 +453,25 @@ QImage Marker()
     return img;
 }
 
-QImage Dot()
+QImage Dot(int scale)
 {
+    if (scale != 1) {
+        // A yellow disc with a black rim and a white heart, smoothed, on a clear ground.
+        const int n = 5 * scale;
+        QImage img(n, n, QImage::Format_ARGB32);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF all(0, 0, n, n);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        p.drawEllipse(all);
+        p.setBrush(QColor(255, 255, 0));
+        p.drawEllipse(all.adjusted(scale, scale, -scale, -scale));
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(2 * scale, 2 * scale, scale, scale));
+        return img;
+    }
     const char* rows[5] = {".KKK.", "KYYYK", "KYWYK", "KYYYK", ".KKK."};
     QImage img(5, 5, QImage::Format_ARGB32);
     for (int y = 0; y < 5; ++y)
@@ -321,9 +482,9 @@ QImage Dot()
     return img;
 }
 
-QImage Line(QSize size)
+QImage Line(QSize size, int scale)
 {
-    QImage img(size, QImage::Format_RGB32);
+    QImage img(size * scale, QImage::Format_RGB32);
     img.fill(Qt::white);
     return img;
 }

@@ -13,6 +13,8 @@ namespace Interface {
 
 // The window's 8-point user-interface font, 11 pixels high, drawn without smoothing.
 QFont UiFont(bool bold);
+// The outline face the window uses on denser screens, at `scale` times 11 pixels, smoothed.
+QFont OutlineUiFont(bool bold, int scale);
 // Loads the classic sans-serif font from its usual places; false when only a fallback exists.
 bool LoadUiFont(QString* used);
 
@@ -25,12 +27,15 @@ struct Button {
 };
 extern const Button kButtons[4];
 
-QImage ButtonFace(QSize size, const QString& text, Face face);
-QImage Background();
-// A word written on end (reading upwards), white on the background's pixels at that place.
-QImage VerticalCaption(const QImage& background, QRect place, const QString& word);
-QImage Marker();
-QImage Dot();
-QImage Line(QSize size);
+// Each picture at scale 1 for the window's own pixels, or at scale 2 (twice the width and height
+// of the same place) for screens of twice the density; sizes and places are the 1x ones.
+QImage ButtonFace(QSize size, const QString& text, Face face, int scale = 1);
+QImage Background(int scale = 1);
+// A word written on end (reading upwards), white on the background's pixels at that place; the
+// background is the one of the same scale.
+QImage VerticalCaption(const QImage& background, QRect place, const QString& word, int scale = 1);
+QImage Marker(int scale = 1);
+QImage Dot(int scale = 1);
+QImage Line(QSize size, int scale = 1);
 
 } // namespace Interface

@@ -59,7 +59,38 @@ int TextWidth(const QString& text)
     return std::max(0, w - 1);
 }
 
-void Draw(QImage& image, int x, int y, const QString& text, QColor ink, double haloOpacity)
+namespace {
+
+void DrawScaled(QImage& image, int x, int y, const std::vector<char>& on, int w, QColor ink, double haloOpacity, int s)
+{
+    auto lit = [&](int dx, int dy) {
+        // (dx, dy) in image pixels from the text's corner; font pixel (-1, -1) is the halo's corner.
+        const int gx = dx >= 0 ? dx / s : -1, gy = dy >= 0 ? dy / s : -1;
+        if (dx < 0 || dy < 0 || gx >= w || gy >= kHeight)
+            return false;
+        return on[size_t(gy + 1) * (w + 2) + (gx + 1)] != 0;
+    };
+    for (int dy = -1; dy <= kHeight * s; ++dy)
+        for (int dx = -1; dx <= w * s; ++dx) {
+            const int px = x * s + dx, py = y * s + dy;
+            if (px < 0 || py < 0 || px >= image.width() || py >= image.height())
+                continue;
+            if (lit(dx, dy)) {
+                image.setPixel(px, py, ink.rgb());
+                continue;
+            }
+            bool near = false;
+            for (int ny = -1; ny <= 1 && !near; ++ny)
+                for (int nx = -1; nx <= 1 && !near; ++nx)
+                    near = lit(dx + nx, dy + ny);
+            if (near)
+                image.setPixel(px, py, Blend(image.pixel(px, py), Qt::black, haloOpacity));
+        }
+}
+
+} // namespace
+
+void Draw(QImage& image, int x, int y, const QString& text, QColor ink, double haloOpacity, int scale)
 {
     const int w = TextWidth(text);
     std::vector<char> on(size_t(w + 2) * (kHeight + 2), 0);
@@ -75,6 +106,10 @@ void Draw(QImage& image, int x, int y, const QString& text, QColor ink, double h
                 if (g->rows[r][k] == '1')
                     at(cx + k, r) = 1;
         cx += gw + 1;
+    }
+    if (scale != 1) {
+        DrawScaled(image, x, y, on, w, ink, haloOpacity, scale);
+        return;
     }
     for (int gy = -1; gy <= kHeight; ++gy)
         for (int gx = -1; gx <= w; ++gx) {

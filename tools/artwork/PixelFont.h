@@ -16,7 +16,9 @@ constexpr int kHeight = 5;
 int TextWidth(const QString& text);
 
 // Draws text with its top left corner at (x, y); a dark halo of the given opacity around the
-// strokes keeps it readable on any ground.
-void Draw(QImage& image, int x, int y, const QString& text, QColor ink, double haloOpacity);
+// strokes keeps it readable on any ground. At a scale above 1 the image has that many pixels per
+// font pixel and x, y count font pixels: the strokes are scaled, the halo stays one image pixel
+// wide, so the glyphs read finer.
+void Draw(QImage& image, int x, int y, const QString& text, QColor ink, double haloOpacity, int scale = 1);
 
 } // namespace PixelFont

@@ -85,7 +85,7 @@ QString LatitudeText(int north)
 
 } // namespace
 
-bool LandCover(const QString& landFile, const QString& lakesFile, QImage* cover, QString* error)
+bool LandCover(const QString& landFile, const QString& lakesFile, QImage* cover, QString* error, int scale)
 {
     std::vector<QPainterPath> land, lakes;
     if (!ReadPolygons(landFile, &land, error) || !ReadPolygons(lakesFile, &lakes, error))
@@ -103,56 +103,61 @@ bool LandCover(const QString& landFile, const QString& lakesFile, QImage* cover,
         for (const QPainterPath& path : lakes)
             p.drawPath(path);
     }
-    QImage out(360, 180, QImage::Format_Grayscale8);
-    for (int j = 0; j < 180; ++j)
-        for (int i = 0; i < 360; ++i) {
+    // Each cell counts the sub-pixels of its share of a degree.
+    const int block = kScale / scale;
+    QImage out(360 * scale, 180 * scale, QImage::Format_Grayscale8);
+    for (int j = 0; j < out.height(); ++j)
+        for (int i = 0; i < out.width(); ++i) {
             int count = 0;
-            for (int y = 0; y < kScale; ++y) {
-                const QRgb* line = reinterpret_cast<const QRgb*>(fine.constScanLine(j * kScale + y));
-                for (int x = 0; x < kScale; ++x)
-                    count += qRed(line[i * kScale + x]) > 127;
+            for (int y = 0; y < block; ++y) {
+                const QRgb* line = reinterpret_cast<const QRgb*>(fine.constScanLine(j * block + y));
+                for (int x = 0; x < block; ++x)
+                    count += qRed(line[i * block + x]) > 127;
             }
-            out.scanLine(j)[i] = uchar(std::lround(255.0 * count / (kScale * kScale)));
+            out.scanLine(j)[i] = uchar(std::lround(255.0 * count / (block * block)));
         }
     *cover = out;
     return true;
 }
 
-QImage Render(const QImage& landCover)
+QImage Render(const QImage& landCover, int scale)
 {
-    QImage map(360, 180, QImage::Format_RGB32);
-    for (int j = 0; j < 180; ++j)
-        for (int i = 0; i < 360; ++i) {
+    const int s = scale;
+    QImage map(360 * s, 180 * s, QImage::Format_RGB32);
+    for (int j = 0; j < map.height(); ++j)
+        for (int i = 0; i < map.width(); ++i) {
             const double land = landCover.constScanLine(j)[i] / 255.0;
             map.setPixel(i, j, Mix(kSea.rgb(), kLand, land));
         }
 
-    // Grid every 10 degrees; the equator and Greenwich a little stronger.
+    // Grid every 10 degrees; the equator and Greenwich a little stronger. A line covers the first
+    // window pixel of its column or row.
     const QColor grid(178, 196, 214);
-    for (int j = 0; j < 180; ++j)
-        for (int i = 0; i < 360; ++i) {
-            const bool meridian = i % 10 == 0, parallel = j % 10 == 0;
+    for (int j = 0; j < map.height(); ++j)
+        for (int i = 0; i < map.width(); ++i) {
+            const int wi = i / s, wj = j / s;
+            const bool meridian = wi % 10 == 0, parallel = wj % 10 == 0;
             if (!meridian && !parallel)
                 continue;
-            const bool main = (meridian && i == 180) || (parallel && j == 90);
+            const bool main = (meridian && wi == 180) || (parallel && wj == 90);
             map.setPixel(i, j, Mix(map.pixel(i, j), grid, main ? 0.42 : 0.24));
         }
 
     const QColor ink(238, 238, 228);
     for (int east = -150; east <= 150; east += 30) {
         const QString text = LongitudeText(east);
-        PixelFont::Draw(map, 180 + east - PixelFont::TextWidth(text) / 2, 1, text, ink, 0.55);
+        PixelFont::Draw(map, 180 + east - PixelFont::TextWidth(text) / 2, 1, text, ink, 0.55, s);
     }
     for (int north = 60; north >= -60; north -= 30) {
         const QString text = LatitudeText(north);
-        PixelFont::Draw(map, 1, 90 - north - PixelFont::kHeight / 2, text, ink, 0.55);
+        PixelFont::Draw(map, 1, 90 - north - PixelFont::kHeight / 2, text, ink, 0.55, s);
     }
     // Whole-hour zone numbers, each under its zone's middle meridian (15 degrees per hour).
     const QColor zoneInk(250, 222, 140);
     for (int zone = -11; zone <= 11; ++zone) {
         const QString text = zone == 0 ? QString("0") : (zone > 0 ? "+" : "-") + QString::number(std::abs(zone));
         PixelFont::Draw(map, 180 + 15 * zone - PixelFont::TextWidth(text) / 2, 180 - PixelFont::kHeight - 1, text,
-                        zoneInk, 0.6);
+                        zoneInk, 0.6, s);
     }
     return map;
 }

@@ -14,9 +14,12 @@ namespace WorldMap {
 inline const QColor kSea{24, 50, 84};
 inline const QColor kLand{96, 118, 74};
 
-// Fraction of each one-degree cell covered by land (lakes removed), from GeoJSON polygons.
-bool LandCover(const QString& landFile, const QString& lakesFile, QImage* cover, QString* error);
+// Fraction of each cell covered by land (lakes removed), from GeoJSON polygons, at `scale` cells
+// per degree (1 or 2).
+bool LandCover(const QString& landFile, const QString& lakesFile, QImage* cover, QString* error, int scale = 1);
 
-QImage Render(const QImage& landCover);
+// The map from a land cover of `scale` cells per degree: at scale 2 it is the map of twice the
+// density, with grid lines and labels as wide as one pixel of the 1x map.
+QImage Render(const QImage& landCover, int scale = 1);
 
 } // namespace WorldMap

@@ -195,6 +195,55 @@ int main(int argc, char** argv)
         ico("prick.ico", {image});
     }
     write("credit.txt", QByteArray(kCredit));
+    const qint64 oneToOne = clock.elapsed();
+
+    // The same pictures at twice the width and height, named "<name>@2x", for screens of twice
+    // the density (and any other above 1x, which scales them down). The icons the notification
+    // area and the window frame use hold several sizes already.
+    {
+        constexpr int k2x = 2;
+        auto bmp2x = [&](const QString& name, const QImage& image) {
+            write(name, ImageFiles::EncodeBmp24(image));
+        };
+        for (const Stage& s : kStages) {
+            MoonView view;
+            view.width = view.height = 300 * k2x;
+            view.centreX = 150 * k2x;
+            view.centreY = (150 + DiscShiftY(s.image)) * k2x;
+            view.radius = MoonView().radius * k2x;
+            view.elongation = s.elongation;
+            view.waxing = s.waxing;
+            view.supersample = 4;
+            Development dev;
+            dev.grainSeed = unsigned(s.image);
+            dev.bloomRadius *= k2x;
+            if (s.elongation <= 0.0)
+                dev.rim = 0.10;
+            bmp2x(QStringLiteral("Image%1@2x.bmp").arg(s.image), Develop(RenderMoon(maps, view), dev));
+        }
+        for (const auto& p : principal)
+            write(QString::fromLatin1(p.name).replace(".ico", "@2x.ico"),
+                  ImageFiles::EncodeIco({{RenderMoonIcon(maps, 30 * k2x, p.elongation, p.waxing), false, {}}}));
+        QImage land2x;
+        if (!WorldMap::LandCover(source.filePath("land-50m.geojson"), source.filePath("lakes-50m.geojson"), &land2x,
+                                 &error, k2x))
+            return Fail(error);
+        bmp2x("map@2x.bmp", WorldMap::Render(land2x, k2x));
+        const QImage background2x = Interface::Background(k2x);
+        bmp2x("background@2x.bmp", background2x);
+        for (const Interface::Button& b : Interface::kButtons) {
+            bmp2x(QStringLiteral("%1@2x.bmp").arg(b.file),
+                  Interface::ButtonFace(b.place.size(), b.text, Interface::Face::Normal, k2x));
+            bmp2x(QStringLiteral("%1_hl@2x.bmp").arg(b.file),
+                  Interface::ButtonFace(b.place.size(), b.text, Interface::Face::Highlighted, k2x));
+        }
+        bmp2x("latitude@2x.bmp", Interface::VerticalCaption(background2x, QRect(166, 311, 9, 45), "Latitude", k2x));
+        bmp2x("longitude@2x.bmp", Interface::VerticalCaption(background2x, QRect(166, 359, 11, 56), "Longitude", k2x));
+        bmp2x("marker@2x.bmp", Interface::Marker(k2x));
+        bmp2x("hline@2x.bmp", Interface::Line(QSize(360, 1), k2x));
+        bmp2x("vline@2x.bmp", Interface::Line(QSize(1, 180), k2x));
+        write("prick@2x.ico", ImageFiles::EncodeIco({{Interface::Dot(k2x), false, {}}}));
+    }
     // The credit's label starts 122 pixels from the window's right edge.
     const int creditWidth = QFontMetrics(Interface::UiFont(false)).horizontalAdvance(QString::fromUtf8(kCredit));
     if (creditWidth > 122)
@@ -228,8 +277,8 @@ int main(int argc, char** argv)
         return Fail("cannot write " + sheetFile);
 
     std::printf("font: %s; credit line %d pixels wide\n", qPrintable(fontUsed), creditWidth);
-    std::printf("maps loaded %lld ms, pictures %lld ms, icons %lld ms, rest %lld ms, total %lld ms\n", loaded,
-                pictures - loaded, icons - pictures, done - icons, clock.elapsed());
+    std::printf("maps loaded %lld ms, pictures %lld ms, icons %lld ms, rest %lld ms, 2x set %lld ms, total %lld ms\n",
+                loaded, pictures - loaded, icons - pictures, oneToOne - icons, done - oneToOne, clock.elapsed());
     std::printf("contact sheet: %s\n", qPrintable(sheetFile));
     return ok ? 0 : 1;
 }

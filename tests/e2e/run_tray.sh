@@ -1,0 +1,304 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Nightglow authors
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The real program on a private X display with openbox, in the ways a desktop's notification area
+# comes, goes or is missing, and with more than one start. One scenario per run:
+#   late-panel     starts hidden before the panel is up; the panel comes 4 s later: the window goes
+#                  into its notification area and has no taskbar entry
+#   panel-killed   hidden in the notification area when the panel is killed: the window comes back;
+#                  the panel restarted: the window goes back into it
+#   no-tray        a panel without a notification area: minimizing from the title bar and Hide both
+#                  leave a taskbar entry, and the entry brings the window back
+#   second-start   a second start in the same folder brings the window forward and ends with status
+#                  0; a start in another folder runs on its own; a copy killed with SIGKILL does not
+#                  block the next start
+# The taskbar entries are seen on the screen: the panel draws each task button in a colour nothing
+# else on the screen has. Screenshots go to the output folder.
+# usage: run_tray.sh <program> <output folder> <scenario>
+set -uo pipefail
+
+program=$(readlink -f "$1")
+out=$(readlink -f "$2")/$3
+scenario=$3
+mkdir -p "$out"
+
+for tool in Xvfb openbox tint2 xdotool xprop xwininfo import convert; do
+    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    local pid
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL ($scenario): $*"; [ -n "${DISPLAY:-}" ] && import -window root "$out/failure.png" 2>/dev/null; exit 1; }
+say() { echo "-- $*"; }
+
+# Waits up to $1 tenths of a second for the command that follows to succeed.
+wait_for() {
+    local tenths=$1; shift
+    local i
+    for ((i = 0; i < tenths; i++)); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/home/.config"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS
+
+exec 3> "$work/display"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp </dev/null >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+exec 3>&-
+wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
+say "display $DISPLAY"
+
+openbox </dev/null >"$work/openbox.log" 2>&1 &
+pids+=($!)
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+wait_for 100 wm_running || fail "openbox did not start"
+
+# A panel along the bottom: task buttons in pure magenta, with ("TS") or without ("T") a
+# notification area.
+panel_config() {
+    cat <<EOF
+rounded = 0
+border_width = 0
+background_color = #000000 100
+border_color = #000000 100
+background_color_hover = #000000 100
+border_color_hover = #000000 100
+background_color_pressed = #000000 100
+border_color_pressed = #000000 100
+rounded = 0
+border_width = 0
+background_color = #ff00ff 100
+border_color = #ff00ff 100
+background_color_hover = #ff00ff 100
+border_color_hover = #ff00ff 100
+background_color_pressed = #ff00ff 100
+border_color_pressed = #ff00ff 100
+panel_items = $1
+panel_size = 100% 30
+panel_position = bottom center horizontal
+panel_background_id = 1
+panel_window_name = tint2
+disable_transparency = 1
+mouse_effects = 0
+taskbar_mode = single_desktop
+taskbar_background_id = 0
+taskbar_active_background_id = 0
+task_text = 0
+task_icon = 0
+task_maximum_size = 60 30
+task_background_id = 2
+task_active_background_id = 2
+task_urgent_background_id = 2
+task_iconified_background_id = 2
+mouse_left = toggle_iconify
+systray_padding = 0 4 2
+systray_background_id = 0
+systray_icon_size = 24
+EOF
+}
+panel_config TS >"$work/tint2-tray.rc"
+panel_config T >"$work/tint2-taskbar.rc"
+
+tint2_pid=
+start_panel() {
+    tint2 -c "$work/tint2-$1.rc" </dev/null >>"$work/tint2.log" 2>&1 &
+    tint2_pid=$!
+    pids+=($tint2_pid)
+    wait_for 100 xdotool search --classname tint2 || fail "tint2 did not start"
+}
+panel_window() { xdotool search --classname tint2 2>/dev/null | head -n1; }
+
+# Viewable top-level windows of the program's main window size, one id per line.
+main_windows() {
+    local id
+    for id in $(xdotool search --onlyvisible --name '^Nightglow 3\.2$' 2>/dev/null); do
+        xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' || continue
+        [ "$(xwininfo -id "$id" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')" = 800x480 ] && echo "$id"
+    done
+}
+main_window() { main_windows | head -n1; }
+has_main_window() { [ -n "$(main_window)" ]; }
+no_main_window() { [ -z "$(main_window)" ]; }
+# Icons embedded in the panel's notification area.
+tray_icons() { local p; p=$(panel_window); [ -n "$p" ] && xwininfo -tree -id "$p" 2>/dev/null | grep -c '"nightglow"'; }
+tray_embedded() { [ "$(tray_icons)" -ge 1 ]; }
+icons_are() { [ "$(tray_icons)" -eq "$1" ]; }
+# Pixels of task buttons in the panel.
+task_pixels() {
+    import -window root "$work/screen.png" 2>/dev/null || { echo 0; return; }
+    convert "$work/screen.png" -crop 1280x30+0+770 +repage txt:- | grep -ci '#FF00FF'
+}
+has_taskbar_entry() { [ "$(task_pixels)" -gt 100 ]; }
+no_taskbar_entry() { [ "$(task_pixels)" -eq 0 ]; }
+iconic() { xprop -id "$1" WM_STATE | grep -q 'Iconic'; }
+skips_taskbar() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR; }
+ended() { ! kill -0 "$1" 2>/dev/null; }
+
+# A settings folder; line 11 is $2 ("1": start hidden).
+settings_folder() {
+    mkdir -p "$1"
+    printf '59\r\n181\r\n0\r\n12\r\n0\r\n0\r\n0\r\n00\r\n00\r\n0\r\n%s\r\n0\r\n' "$2" >"$1/mfpref.ini"
+}
+# Starts the program in folder $1; its pid goes into $app.
+start_program() {
+    (cd "$1" && exec "$program" </dev/null >>"$work/program.log" 2>&1) &
+    app=$!
+    pids+=($app)
+}
+# The top-level window under which the client window $1 is framed.
+frame_of() { xwininfo -tree -id "$1" | awk '/Parent window id:/ {print $4; exit}'; }
+# Clicks the window manager's minimize button of window $1 (openbox: left of the close button).
+click_minimize() {
+    local frame x y w
+    frame=$(frame_of "$1")
+    eval "$(xwininfo -id "$frame" | awk '/Absolute upper-left X:/ {print "x=" $4} /Absolute upper-left Y:/ {print "y=" $4} /Width:/ {print "w=" $2}')"
+    xdotool mousemove $((x + w - 44)) $((y + 10)) click 1
+}
+# Exits the running program by its window's Exit picture button.
+exit_by_button() {
+    local win
+    win=$(main_window)
+    [ -n "$win" ] || fail "no window to exit from"
+    xdotool mousemove --window "$win" 766 29 click 1
+    wait_for 80 ended "$1" || fail "the Exit button did not end the program"
+}
+
+case "$scenario" in
+late-panel)
+    settings_folder "$work/a" 1
+    start_program "$work/a"
+    wait_for 100 has_main_window || fail "the window did not show at start-up"
+    say "no panel at the first tick"
+    sleep 2.5
+    has_main_window || fail "with no notification area yet, the window went away at the first tick"
+    win=$(main_window)
+    iconic "$win" && fail "the window was minimized while waiting for a notification area"
+    say "panel 4 s after the program"
+    start_panel tray
+    wait_for 60 tray_embedded || fail "the icon did not come into the late panel's notification area"
+    wait_for 50 no_main_window || fail "the window did not hide into the late notification area"
+    sleep 0.5
+    no_taskbar_entry || fail "the hidden window has a taskbar entry"
+    import -window root "$out/late-panel-hidden.png"
+    kill -0 "$app" || fail "the program ended"
+    ;;
+
+panel-killed)
+    start_panel tray
+    settings_folder "$work/a" 1
+    start_program "$work/a"
+    wait_for 100 tray_embedded || fail "no icon in the notification area"
+    wait_for 60 no_main_window || fail "the window did not hide into the notification area"
+    say "panel killed"
+    kill -KILL "$tint2_pid"
+    wait "$tint2_pid" 2>/dev/null
+    wait_for 50 has_main_window || fail "the window did not come back when the notification area went"
+    win=$(main_window)
+    iconic "$win" && fail "the window came back minimized, with no taskbar to reach it from"
+    import -window root "$out/panel-killed-back.png"
+    say "panel restarted"
+    start_panel tray
+    wait_for 60 tray_embedded || fail "the icon did not come into the restarted panel"
+    wait_for 50 no_main_window || fail "the window did not go back into the restarted panel's notification area"
+    sleep 0.5
+    no_taskbar_entry || fail "the hidden window has a taskbar entry"
+    ;;
+
+no-tray)
+    start_panel taskbar
+    settings_folder "$work/a" 0
+    start_program "$work/a"
+    wait_for 100 has_main_window || fail "the window did not appear"
+    win=$(main_window)
+    sleep 0.5
+    no_taskbar_entry || fail "the shown window has a taskbar entry"
+    say "minimized from the title bar"
+    click_minimize "$win"
+    wait_for 50 iconic "$win" || fail "the title bar's minimize button did not minimize the window"
+    wait_for 30 has_taskbar_entry || fail "minimized from the title bar without a notification area, the window has no taskbar entry"
+    skips_taskbar "$win" && fail "the minimized window still asks to be off the taskbar"
+    import -window root "$out/no-tray-minimized.png"
+    say "back from the taskbar"
+    xdotool mousemove 30 785 click 1
+    wait_for 50 has_main_window || fail "the taskbar entry did not bring the window back"
+    win=$(main_window)
+    wait_for 30 skips_taskbar "$win" || fail "the restored window kept its taskbar entry"
+    say "Hide"
+    sleep 0.5 # the window manager's un-minimize animation
+    xdotool mousemove --window "$win" 705 28 click 1
+    wait_for 50 iconic "$win" || fail "without a notification area, Hide did not minimize the window"
+    wait_for 30 has_taskbar_entry || fail "after Hide without a notification area the taskbar shows no entry"
+    import -window root "$out/no-tray-hide.png"
+    xdotool mousemove 30 785 click 1
+    wait_for 50 has_main_window || fail "the taskbar entry did not bring the window back after Hide"
+    sleep 0.5
+    exit_by_button "$app"
+    ;;
+
+second-start)
+    start_panel tray
+    settings_folder "$work/a" 1
+    start_program "$work/a"
+    first=$app
+    wait_for 100 tray_embedded || fail "no icon in the notification area"
+    wait_for 60 no_main_window || fail "the window did not hide into the notification area"
+    say "second start in the same folder"
+    start_program "$work/a"
+    second=$app
+    wait_for 100 ended "$second" || fail "the second start kept running"
+    wait "$second"; status=$?
+    [ "$status" -eq 0 ] || fail "the second start ended with status $status"
+    wait_for 50 has_main_window || fail "the second start did not bring the hidden window forward"
+    kill -0 "$first" || fail "the first copy ended"
+    [ "$(tray_icons)" -eq 1 ] || fail "$(tray_icons) icons in the notification area"
+    win_a=$(main_window)
+    say "a start in another folder"
+    settings_folder "$work/b" 0
+    start_program "$work/b"
+    other=$app
+    two_windows() { [ "$(main_windows | wc -l)" -eq 2 ]; }
+    wait_for 100 two_windows || fail "the start in another folder showed no window of its own"
+    wait_for 50 icons_are 2 || fail "the start in another folder has no icon of its own"
+    kill -0 "$other" || fail "the start in another folder ended"
+    say "the covered window comes forward"
+    top_window() { xprop -root _NET_CLIENT_LIST_STACKING | awk '{print $NF}'; }
+    on_top() { [ "$(printf '%d' "$(top_window)")" -eq "$(printf '%d' "$1")" ]; }
+    sleep 1 # let the stacking settle
+    on_top "$win_a" && fail "the window of the other folder did not come up over the first"
+    start_program "$work/a"
+    wait_for 100 ended "$app" || fail "the third start kept running"
+    wait "$app"; status=$?
+    [ "$status" -eq 0 ] || fail "the third start ended with status $status"
+    wait_for 30 on_top "$win_a" || fail "the running window was not raised"
+    import -window root "$out/second-start-raised.png"
+    say "a copy killed with SIGKILL"
+    kill -KILL "$first"
+    wait "$first" 2>/dev/null
+    wait_for 30 icons_are 1 || fail "the killed copy's icon stayed"
+    start_program "$work/a"
+    wait_for 100 icons_are 2 || fail "the start after a crash did not run"
+    sleep 1
+    kill -0 "$app" || fail "the start after a crash ended: the stale lock blocked it"
+    ;;
+
+*)
+    echo "unknown scenario $scenario"
+    exit 2
+    ;;
+esac
+
+echo "PASS ($scenario)"

@@ -1,0 +1,55 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+// One running copy per key: the first start holds a lock file and listens on a local socket; a
+// later start with the same key asks that copy to come forward instead of running a second one.
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QLocalServer;
+class QLockFile;
+
+// The lock (QLockFile) says who is first; it counts as free again once the process that took it
+// has ended, however it ended, so a crash never blocks the next start. The socket (QLocalServer)
+// carries the request to come forward; one left behind by a crash is removed by the next copy that
+// takes the lock. Both names come from a hash of the key, since socket paths are short.
+class TSingleInstance : public QObject {
+    Q_OBJECT
+public:
+    // folder: where the files go (the user's runtime folder when empty).
+    explicit TSingleInstance(const QByteArray& key, const QString& folder = QString(), QObject* parent = nullptr);
+    ~TSingleInstance() override;
+
+    // True when this process is the first with the key (or the lock cannot be made at all, which
+    // must not keep the program from running); it then answers later starts.
+    bool Claim();
+
+    // For a later start: asks the running copy to come forward. True once it has answered; false
+    // when it gave no answer within timeoutMs (it may still be starting, so this keeps trying).
+    bool ActivateRunning(int timeoutMs = 5000) const;
+
+    // Runs in the first copy for each request; a request that came before this was set runs as
+    // soon as it is set.
+    void SetOnActivate(std::function<void()> handler);
+
+    const QString& ServerName() const { return FServerName; }
+    const QString& LockFileName() const { return FLockFileName; }
+
+    // The key for one user and one folder: two starts are the same program when both match.
+    static QByteArray UserFolderKey(const QString& folder);
+
+private:
+    void Answer();
+
+    QString FServerName;
+    QString FLockFileName;
+    std::unique_ptr<QLockFile> FLock;
+    QLocalServer* FServer = nullptr;
+    std::function<void()> FOnActivate;
+    bool FRequested = false;
+};

@@ -1,0 +1,73 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Whether the desktop has a notification area right now, and word when that changes: a panel that
+// starts after the program, one that crashes or restarts, an applet the user removes.
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+
+// Two kinds of host are watched, each by the events it sends, so that watching costs nothing while
+// nothing changes:
+//   - the XEmbed tray: the owner of the _NET_SYSTEM_TRAY_S<screen> selection, announced by a MANAGER
+//     message to the root window and gone when its window is destroyed;
+//   - a StatusNotifierItem host: org.kde.StatusNotifierWatcher on the session bus with a host
+//     registered with it.
+// A host that announces itself in some other way is still found by Refresh, which SetPolling runs a
+// few times a second for callers that are waiting for one.
+class TTrayHost : public QObject {
+    Q_OBJECT
+public:
+    // watchDesktop false: a host whose presence only SetPresent changes (for tests and for
+    // platforms without either kind).
+    explicit TTrayHost(bool watchDesktop, QObject* parent = nullptr);
+    ~TTrayHost() override;
+
+    // The one that watches this program's desktop, created on first use.
+    static TTrayHost* Shared();
+
+    // Once an icon has been registered, Qt keeps to the kind it chose then (it asks the bus once
+    // per process), so only a host of that kind counts from then on.
+    bool Present() const;
+    // Which kind answered, for logs and tests.
+    bool XEmbedPresent() const { return FXEmbed; }
+    bool StatusNotifierPresent() const { return FStatusNotifier; }
+
+    // To be called just before the first icon is registered: fixes the kind Qt will choose, which
+    // is StatusNotifierItem when such a host is there, else XEmbed.
+    void CommitToCurrentKind();
+
+    // Sets the presence as such (no watching behind it); Changed follows when it differs.
+    void SetPresent(bool present);
+
+    // Asks the desktop again now.
+    void Refresh();
+    // Refresh every PollInterval ms while on; off by default.
+    void SetPolling(bool on);
+    bool Polling() const { return FPoll.isActive(); }
+    static constexpr int PollInterval = 500;
+
+signals:
+    // The host came, went, or was replaced by another (an icon must register anew with it).
+    void Changed(bool present);
+
+private slots:
+    void StatusNotifierHostsChanged();
+
+private:
+    enum class TKind { Either, XEmbed, StatusNotifier };
+    class XEmbedWatch;
+    void Update(bool xembed, bool statusNotifier, bool replaced);
+    void WatchStatusNotifier();
+    bool QueryStatusNotifier() const;
+
+    std::unique_ptr<XEmbedWatch> FXEmbedWatch;
+    QTimer FPoll;
+    bool FWatchBus = false;
+    bool FXEmbed = false;
+    bool FStatusNotifier = false;
+    bool FOverride = false;
+    TKind FCommitted = TKind::Either;
+};
