@@ -71,9 +71,7 @@ TInput Parse(const std::uint8_t* data, std::size_t size)
     input.Kind = static_cast<TFileKind>(byte(0) % FileKindCount);
     if (const int probe = byte(1); probe > 0) {
         input.Probe = true;
-        const qsizetype target = ProbeBase + probe;
-        const QByteArray unit = input.FileBytes.isEmpty() ? QByteArray("\n") : input.FileBytes;
-        input.FileBytes = unit.repeated(target / unit.size() + 1).left(target);
+        input.ProbeSize = ProbeBase + probe;
     }
     if (const int limit = byte(2); limit > 0)
         input.SaveLimit = qint64(8) * (limit - 1);
@@ -81,6 +79,14 @@ TInput Parse(const std::uint8_t* data, std::size_t size)
     input.Clock = byte(4) | byte(5) << 8;
     input.Actions = control.mid(6);
     return input;
+}
+
+QByteArray FileContent(const TInput& input)
+{
+    if (!input.Probe)
+        return input.FileBytes;
+    const QByteArray unit = input.FileBytes.isEmpty() ? QByteArray("\n") : input.FileBytes;
+    return unit.repeated(input.ProbeSize / unit.size() + 1).left(input.ProbeSize);
 }
 
 void ClearSettingsPath()
@@ -95,7 +101,7 @@ void PlaceSettingsFile(const TInput& input)
     ClearSettingsPath();
     switch (input.Kind) {
     case fkRegular:
-        WriteWhole(SettingsPath, input.FileBytes);
+        WriteWhole(SettingsPath, FileContent(input));
         break;
     case fkNone:
         break;
@@ -114,7 +120,7 @@ void PlaceSettingsFile(const TInput& input)
     case fkLinkToRegular:
         if (::mkdir(ElsewhereFolder, 0755) != 0)
             Fault("cannot make the link's folder");
-        WriteWhole(ElsewhereFile, input.FileBytes);
+        WriteWhole(ElsewhereFile, FileContent(input));
         if (::symlink(ElsewhereFile, SettingsPath) != 0)
             Fault("cannot make the link");
         break;
@@ -184,6 +190,47 @@ QList<QByteArray> SplitSettingsLines(QByteArray bytes)
     if (lines.back().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+// The lines a store must hold after loading bytes, or nothing when the bytes count as unreadable.
+QList<QByteArray> ExpectedLinesOf(QByteArray bytes)
+{
+    // An editor's UTF-8 byte-order mark is no part of line 1.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QList<QByteArray> lines = SplitSettingsLines(bytes);
+    for (int line = int(lines.size()) + 1; line <= TMainSettings::LineCount; ++line)
+        lines.append(TMainSettings::BuiltIn(line));
+    return lines;
+}
+
+std::optional<QList<QByteArray>> ExpectedLines(const TInput& input)
+{
+    switch (input.Kind) {
+    case fkRegular:
+    case fkLinkToRegular:
+        break;
+    default: // nothing there, or nothing a settings file can be
+        return std::nullopt;
+    }
+    if (input.Probe || input.FileBytes.size() > SizeLimit)
+        return std::nullopt;
+    return ExpectedLinesOf(input.FileBytes);
+}
+
+// The bytes Save must write: every line with CR LF, and a byte-order mark in front when line 1
+// itself begins with one, so that the mark Load skips is not line 1's own.
+QByteArray WithCrLf(const QList<QByteArray>& lines)
+{
+    QByteArray bytes;
+    if (!lines.isEmpty() && lines.first().startsWith("\xEF\xBB\xBF"))
+        bytes += "\xEF\xBB\xBF";
+    for (const QByteArray& line : lines)
+    {
+        bytes += line;
+        bytes += "\r\n";
+    }
+    return bytes;
 }
 
 } // namespace FuzzInput

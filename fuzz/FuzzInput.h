@@ -46,9 +46,10 @@ constexpr qint64 SizeLimit = TMainSettings::MaxFileSize;
 constexpr qint64 ProbeBase = SizeLimit;
 
 struct TInput {
-    QByteArray FileBytes; // what the file holds (after the repetition of byte 1)
+    QByteArray FileBytes;    // the input's bytes for the file
     bool HasControl = false; // the marker and control bytes follow the file's bytes
-    bool Probe = false;      // the bytes were repeated past the size limit
+    bool Probe = false;      // the file holds the bytes repeated past the size limit
+    qint64 ProbeSize = 0;
     TFileKind Kind = fkRegular;
     std::optional<qint64> SaveLimit;
     int EarlyActions = 0;
@@ -57,6 +58,8 @@ struct TInput {
 };
 
 TInput Parse(const std::uint8_t* data, std::size_t size);
+// What the file holds: the bytes, or for a probe the bytes repeated up to its size.
+QByteArray FileContent(const TInput& input);
 
 // Puts the input's file kind at "mfpref.ini" in the current folder, replacing whatever was there.
 void PlaceSettingsFile(const TInput& input);
@@ -88,6 +91,17 @@ auto WithFileSizeLimit(std::optional<qint64> limit, Body&& body) -> decltype(bod
 // Lines of a settings file as the format defines them, written here without the store's code:
 // CR LF, LF and CR each end a line, a last line without an end counts, bytes are kept exactly.
 QList<QByteArray> SplitSettingsLines(QByteArray bytes);
+
+// The lines a store must hold after reading bytes of a readable file: a leading UTF-8 byte-order
+// mark skipped, the lines split as above, a missing one of the twelve completed with its built-in
+// text.
+QList<QByteArray> ExpectedLinesOf(QByteArray bytes);
+// The same for what the input puts at the settings path, or nothing when that cannot be read (no
+// regular file there, or one above the size limit).
+std::optional<QList<QByteArray>> ExpectedLines(const TInput& input);
+// The bytes Save must write: every line with CR LF, and a byte-order mark in front when line 1
+// itself begins with one, so that the mark a reading skips is not line 1's own.
+QByteArray WithCrLf(const QList<QByteArray>& lines);
 
 [[noreturn]] void Fault(const char* what);
 

@@ -28,11 +28,13 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QAbstractButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdint>
@@ -284,7 +286,11 @@ void ResetWindow()
     for (TLabel* label : {f.uppgang, f.hogstupp, f.nedgang, f.ManFasVarde, f.mandistans, f.soluppgang,
                           f.solhogstupp, f.solnedgang})
         label->SetCaption(QStringLiteral("1-"));
-    f.Timer3Timer(); // the cross-hair hidden
+    f.Timer3Timer(); // the cross-hair hidden, in its first place
+    f.vansterhoger1->move(0, 32);
+    f.vansterhoger2->move(0, 34);
+    f.uppner1->move(0, 0);
+    f.uppner2->move(8, 0);
     f.Timer3->SetEnabled(true);
     f.latlongmap->SetCaption(QStringLiteral("----"));
     f.prick->move(180, 32);
@@ -329,10 +335,25 @@ void CheckToday(int clock)
         Fault("the calendar's today is not the clock's date");
 }
 
-bool Unreadable(const FuzzInput::TInput& input)
+// The store's own reading of what lies at the settings path, against the independent reading of
+// the same bytes: the lines exactly, or a failure that keeps the lines held before.
+void CheckLoad(const FuzzInput::TInput& input)
 {
-    return !(input.Kind == FuzzInput::fkRegular || input.Kind == FuzzInput::fkLinkToRegular)
-        || input.FileBytes.size() > FuzzInput::SizeLimit;
+    TMainSettings store;
+    store.SetLine(TMainSettings::SummerTime, "held before");
+    const QList<QByteArray> before = store.Lines();
+    const bool loaded = store.Load();
+    const auto expected = FuzzInput::ExpectedLines(input);
+    if (!expected) {
+        if (loaded)
+            Fault("Load took what must count as unreadable");
+        if (store.Lines() != before)
+            Fault("a failed Load changed the held lines");
+    } else if (!loaded) {
+        Fault("Load failed on a readable file");
+    } else if (store.Lines() != *expected) {
+        Fault("Load gave other lines than the file holds");
+    }
 }
 
 // --- The user's actions ------------------------------------------------------------------------
@@ -355,10 +376,7 @@ private:
 void Save(const FuzzInput::TInput& input)
 {
     const QList<QByteArray> held = Form->Memospara.Lines();
-    // Every line with CR LF, behind a byte-order mark when line 1 itself begins with one.
-    QByteArray written = held.first().startsWith("\xEF\xBB\xBF") ? QByteArray("\xEF\xBB\xBF") : QByteArray();
-    for (const QByteArray& line : held)
-        written += line + "\r\n";
+    const QByteArray written = FuzzInput::WithCrLf(held);
     const bool folder = FuzzInput::SettingsPathIsFolder();
     const bool tooBig = input.SaveLimit && written.size() > *input.SaveLimit;
     const std::optional<QByteArray> old = FuzzInput::ReadSettingsBytes();
@@ -448,11 +466,12 @@ void Animate()
 void Run(const FuzzInput::TInput& input)
 {
     FuzzInput::PlaceSettingsFile(input);
+    CheckLoad(input);
     SetClock(input.Clock);
     ResetWindow();
     CheckToday(input.Clock);
     Form->FormCreate(Form);
-    ExpectMessages(Unreadable(input) ? QStringList{LoadError} : QStringList{},
+    ExpectMessages(!FuzzInput::ExpectedLines(input) ? QStringList{LoadError} : QStringList{},
                    "the start-up's message does not match what lies at the settings path");
     // What cannot be saved over safely is taken away now: a link to a device would be followed.
     if (input.Kind == FuzzInput::fkFifo || input.Kind == FuzzInput::fkDeviceLink)
@@ -483,6 +502,93 @@ void Run(const FuzzInput::TInput& input)
     CheckAgreement();
 }
 
+// What a start leaves in a window, as text: every component's name, whether it is shown, its
+// place, and its text, row or state; the calendar, the lines, the working state and the timers.
+// The distance label is left out: it follows the clock's seconds.
+QStringList Snapshot(const TForm1& form)
+{
+    QStringList facts;
+    for (const QWidget* child : form.findChildren<QWidget*>()) {
+        // The window's own components; Qt's inner widgets (scroll areas, viewports) are not its state.
+        if (child->objectName().isEmpty() || child->objectName().startsWith(QLatin1String("qt_"))
+            || child == form.mandistans)
+            continue;
+        QString fact = child->objectName() + (child->isVisibleTo(&form) ? QStringLiteral(" shown ") : QStringLiteral(" hidden "));
+        const QRect at = child->geometry();
+        fact += QStringLiteral("%1,%2 %3x%4").arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height());
+        if (const auto* label = qobject_cast<const TLabel*>(child))
+            fact += QStringLiteral(" \"") + label->Caption() + QLatin1Char('"');
+        if (const auto* list = qobject_cast<const TListBox*>(child))
+            fact += QStringLiteral(" row %1").arg(list->ItemIndex());
+        if (const auto* box = qobject_cast<const QAbstractButton*>(child))
+            fact += box->isChecked() ? QStringLiteral(" on") : QStringLiteral(" off");
+        if (const auto* group = qobject_cast<const TRadioGroup*>(child))
+            fact += QStringLiteral(" item %1").arg(group->ItemIndex());
+        facts << fact;
+    }
+    const TZKCalendar* calendar = form.ZKCalendar;
+    QString marks;
+    for (int day = 1; day <= 31; ++day)
+        marks += calendar->Marked(day) ? QLatin1Char('x') : QLatin1Char('.');
+    facts << QStringLiteral("calendar %1-%2-%3 week %4 at %5 %6 options %7 marks %8")
+                 .arg(calendar->Year())
+                 .arg(calendar->Month())
+                 .arg(calendar->Day())
+                 .arg(int(calendar->StartOfWeek()))
+                 .arg(double(calendar->Latitude()))
+                 .arg(double(calendar->Longitude()))
+                 .arg(int(calendar->CalendarOptions().Bits()))
+                 .arg(marks);
+    for (const QByteArray& line : form.Memospara.Lines())
+        facts << QStringLiteral("line ") + QString::fromLatin1(line.toPercentEncoding());
+    const TMainWindowState& state = form.State;
+    facts << QStringLiteral("state %1-%2-%3 done %4 at %5 %6 hidden %7 slots %8 %9 pending %10 pointed %11 offset %12")
+                 .arg(state.SelectedYear)
+                 .arg(state.SelectedMonth)
+                 .arg(state.SelectedDay)
+                 .arg(state.StartupDone)
+                 .arg(state.LatDegrees)
+                 .arg(state.LongDegrees)
+                 .arg(state.HiddenInTray)
+                 .arg(state.TargetSlot)
+                 .arg(state.ShownSlot)
+                 .arg(state.MinimizePending)
+                 .arg(state.MapPointed)
+                 .arg(state.TimeOffset);
+    for (const TTimer* timer : {form.Timer1, form.Timer2, form.Timer3, form.Timer4, form.Timer5})
+        facts << QStringLiteral("timer %1 %2").arg(timer->Enabled()).arg(timer->Interval());
+    return facts;
+}
+
+// The window started again must be the window a first start makes: after a run of many actions,
+// a start from a settings file leaves the reused window as a new window leaves it, fact for fact.
+void CheckRestartIsAFirstStart(const QByteArray& messy, const QByteArray& file)
+{
+    Run(FuzzInput::Parse(reinterpret_cast<const std::uint8_t*>(messy.constData()), std::size_t(messy.size())));
+    Messages->Texts.clear();
+    const FuzzInput::TInput input = FuzzInput::Parse(reinterpret_cast<const std::uint8_t*>(file.constData()),
+                                                     std::size_t(file.size()));
+    FuzzInput::PlaceSettingsFile(input);
+    ResetWindow();
+    Form->FormCreate(Form);
+    const QStringList again = Snapshot(*Form);
+    TRecorder freshMessages;
+    const auto fresh = std::make_unique<TForm1>(&freshMessages);
+    fresh->show();
+    QApplication::processEvents();
+    const QStringList first = Snapshot(*fresh);
+    if (freshMessages.Texts != Messages->Texts)
+        Fault("a restarted window gave other start-up messages than a new one");
+    Messages->Texts.clear();
+    for (qsizetype i = 0; i < std::max(first.size(), again.size()); ++i) {
+        if (first.value(i) != again.value(i)) {
+            std::fprintf(stderr, "new window: %s\nrestarted:  %s\n", first.value(i).toUtf8().constData(),
+                         again.value(i).toUtf8().constData());
+            Fault("the restarted window differs from a new one");
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -510,6 +616,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // The creation handler has added the day data to the calendar's options; the rest is as created.
     CreatedCalendarOptions = Form->ZKCalendar->CalendarOptions() - coCalcAstroData;
     Messages->Texts.clear();
+    if (qEnvironmentVariableIsSet("NIGHTGLOW_FUZZ_CHECK_RESTART")) {
+        // Inputs that leave much changed: every kind of action; a minimized start with fish days.
+        const QByteArray marker(FuzzInput::Marker, sizeof FuzzInput::Marker);
+        const QByteArray sydney = "123\r\n332\r\n11\r\n22\r\n1\r\n1\r\n0.5\r\n87\r\n21\r\n1\r\n1\r\n1\r\n";
+        const QByteArray actions = QByteArray::fromHex("000d0102030568010601071409400a0b0c01" "0b1d0db4002801" "0e000f08010f");
+        const QByteArray messy = sydney + marker + QByteArray(6, '\0') + actions;
+        CheckRestartIsAFirstStart(messy, sydney);
+        CheckRestartIsAFirstStart(messy, marker + QByteArray(1, '\x01')); // no settings file
+        CheckRestartIsAFirstStart(sydney + marker + QByteArray(6, '\0') + QByteArray::fromHex("0e010f"),
+                                  "30\r\n199\r\n1\r\n13\r\n0\r\n0\r\n0\r\n33\r\n7\r\n1\r\n0\r\n0\r\n");
+        std::fprintf(stderr, "nightglow-fuzz: a restarted window is a new window, three times over\n");
+    }
     return 0;
 }
 

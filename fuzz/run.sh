@@ -24,16 +24,24 @@ export LSAN_OPTIONS=suppressions="$here/../tests/sanitize/lsan.supp":print_suppr
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 # The targets change into a folder of their own: every path handed to libFuzzer is absolute.
 # -handle_xfsz=0: a Save under a file-size limit must meet the program's own handling of SIGXFSZ.
-common=(-timeout=10 -rss_limit_mb=4096 -handle_xfsz=0 -max_len=1024)
+# Inputs up to 256 bytes for the store (the window writes about 40; 256 hold 128 lines, extra
+# lines, long lines and every kind of line end), 1024 for the window, whose inputs carry actions.
+case $name in
+  fuzz_store) max_len=256 ;;
+  *) max_len=1024 ;;
+esac
+common=(-timeout=10 -rss_limit_mb=4096 -handle_xfsz=0 -max_len=$max_len)
 cd "$work"
 # Every committed seed once, on its own: the parallel session's first merge would pass over a seed
-# that fails instead of reporting it.
-if ! "$target" "${common[@]}" "$here"/corpus/settings/* >"$work/seeds.log" 2>&1; then
+# that fails instead of reporting it. The window target also checks here, once, that the window it
+# starts again for every input is the window a first start makes.
+if ! NIGHTGLOW_FUZZ_CHECK_RESTART=1 "$target" "${common[@]}" "$here"/corpus/settings/* >"$work/seeds.log" 2>&1; then
   cat "$work/seeds.log"
   echo "nightglow-fuzz: $name FAILED on a committed seed"
   exit 1
 fi
 seeds=$(grep -c '^Executed ' "$work/seeds.log")
+grep '^nightglow-fuzz: ' "$work/seeds.log" | sed "s/^nightglow-fuzz: /$name: /"
 echo "$name: all $seeds seeds pass"
 # New inputs go to the scratch corpus (the first folder); the committed seeds stay as they are.
 "$target" "${common[@]}" -max_total_time="$seconds" -fork="$jobs" -ignore_crashes=0 -ignore_timeouts=0 -ignore_ooms=0 \
@@ -41,14 +49,14 @@ echo "$name: all $seeds seeds pass"
   "$work/corpus" "$here/corpus/settings" >"$work/log" 2>&1
 rc=$?
 cat "$work/log"
-# The parallel session's progress lines read "#<runs>: cov: <edges> ft: ... exec/s: <rate> ...".
+# The parallel session's progress lines read "#<runs>: cov: <edges> ft: ...".
 runs=$(sed -n 's/^#\([0-9]*\): cov.*/\1/p' "$work/log" | tail -1)
-rate=$(sed -n 's/^#[0-9]*: cov.* exec\/s: \([0-9]*\).*/\1/p' "$work/log" | tail -1)
 cov=$(grep -Eo 'cov: [0-9]+' "$work/log" | tail -1)
 if [ $rc -ne 0 ] || grep -qE '^(==[0-9]+==ERROR|SUMMARY: (Address|UndefinedBehavior|Leak)Sanitizer)|runtime error:|check failed' "$work/log"; then
   cp -r "$work/artifacts/." "$keep/" 2>/dev/null || true
   echo "nightglow-fuzz: $name FAILED after ${runs:-?} runs (exit $rc); inputs kept in $keep"
   exit 1
 fi
-per=$(( ${rate:-0} / jobs ))
+# Runs per second and process over the whole session, its processes' start-ups included.
+per=$(( ${runs:-0} / (seconds > 0 ? seconds : 1) / jobs ))
 echo "nightglow-fuzz: $name: $seeds seeds, then ${runs:-0} runs in ${seconds}s with $jobs processes (${per} runs/s each), ${cov:-cov: ?} edges, no fault"
