@@ -11,12 +11,12 @@
 #include <functional>
 #include <memory>
 
-class QLocalServer;
 class QLockFile;
+class QSocketNotifier;
 
 // The lock (QLockFile) says who is first; it counts as free again once the process that took it
-// has ended, however it ended, so a crash never blocks the next start. The socket (QLocalServer)
-// carries the request to come forward; one left behind by a crash is removed by the next copy that
+// has ended, however it ended, so a crash never blocks the next start. A local socket carries the
+// request to come forward; one left behind by a crash is removed by the next copy that
 // takes the lock. Both names come from a hash of the key, since socket paths are short.
 class TSingleInstance : public QObject {
     Q_OBJECT
@@ -49,7 +49,8 @@ private:
     QString FServerName;
     QString FLockFileName;
     std::unique_ptr<QLockFile> FLock;
-    QLocalServer* FServer = nullptr;
+    int FListener = -1;
+    QSocketNotifier* FNotifier = nullptr;
     std::function<void()> FOnActivate;
     bool FRequested = false;
 };
