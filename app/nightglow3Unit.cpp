@@ -5,6 +5,8 @@
 
 #include "NightglowIdentity.h"
 
+#include "Assets.h"
+
 #include "TCheckBox.h"
 #include "TImage.h"
 #include "TLabel.h"
@@ -27,6 +29,7 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 
 #include <algorithm>
@@ -103,19 +106,25 @@ qreal PictureRatio()
     return highest;
 }
 
-QString AssetFile(const QString& name)
-{
-    return PictureFileFor(QStringLiteral(":/assets/") + name, PictureRatio());
-}
-
+// The one place where a picture of the program becomes pixels. At 1x: the ready form the build
+// made of it where there is one (drawn as it lies in the program, nothing unpacked), else the file
+// itself; above 1x the picture drawn at twice the size where there is one.
 QPixmap Asset(const QString& name)
 {
-    return ReadPicture(AssetFile(name));
+    const qreal ratio = PictureRatio();
+    if (ratio <= 1.0) {
+        const QImage ready = Assets::ReadyPicture(name);
+        if (!ready.isNull())
+            return QPixmap::fromImage(ready);
+    }
+    return ReadPicture(PictureFileFor(Assets::Path(name), ratio));
 }
 
+// Likewise for an icon, with all its sizes; the ready form needs no image plugin.
 QIcon IconAsset(const QString& name)
 {
-    return QIcon(QStringLiteral(":/assets/") + name);
+    const QIcon ready = Assets::ReadyIcon(name);
+    return ready.isNull() ? QIcon(Assets::Path(name)) : ready;
 }
 
 void SetColours(QWidget* widget, const QColor& background, const QColor& text)
@@ -202,13 +211,6 @@ const QStringList& ZoneRows()
     return rows;
 }
 
-QString CreditLine()
-{
-    QFile file(QStringLiteral(":/assets/credit.txt"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(file.readAll()).trimmed();
-}
 
 } // namespace
 
@@ -252,6 +254,7 @@ TForm1::TForm1(TMessageSink* messages, QWidget* parent)
     QTimer::singleShot(0, this, [this] {
         connect(TTrayHost::Shared(), &TTrayHost::Changed, this, [this] { NotificationAreaChanged(); });
     });
+    CreateKeyboardOrderAndNames();
 
     FormCreate(this);
 }
@@ -367,7 +370,8 @@ void TForm1::CreatePhasePicture()
         // Two pictures sit a few pixels off the common place, so that their discs line up.
         const int top = n == 25 ? 8 : n == 28 ? 2 : 5;
         TImage* image = NewImage(Panel1, names[n - 1], QRect(5, top, 300, 300));
-        image->SetPictureFile(AssetFile(QStringLiteral("Image%1.bmp").arg(n))); // read when first shown
+        // Read when shown and let go when hidden: only the picture on screen holds its pixels.
+        image->SetPictureLoader([n] { return Asset(QStringLiteral("Image%1.bmp").arg(n)); });
         image->hide();
         *members[n - 1] = image;
         FMoonPictures[static_cast<std::size_t>(n)] = image;
@@ -546,7 +550,7 @@ void TForm1::CreateBottomLines()
                        QStringLiteral("Nightglow 3.2  ") + QChar(0x00A9) + QStringLiteral(" " NIGHTGLOW_COPYRIGHT));
     Label3 = NewLabel(this, "Label3", 314, 461, QStringLiteral(NIGHTGLOW_WEB_HOST "   " NIGHTGLOW_MAINTAINER_EMAIL),
                       Qt::white, false);
-    Label15 = NewLabel(this, "Label15", 678, 454, CreditLine(), Qt::white, false);
+    Label15 = NewLabel(this, "Label15", 678, 454, Assets::CreditLine(), Qt::white, false);
     // The credit must end inside the window: condense it where the font is too wide for it.
     const int room = width() - Label15->x() - 2;
     if (Label15->width() > room && Label15->width() > 0) {
@@ -612,7 +616,7 @@ void TForm1::CreateTrayIcons()
         // Holders only: never shown, each keeps one phase icon for Traymoon to copy.
         auto* holder = new TTrayIcon(this);
         holder->setObjectName(QStringLiteral("TrayIcon%1").arg(n));
-        holder->SetIconFile(QStringLiteral(":/assets/TrayIcon%1.ico").arg(n)); // read when first copied
+        holder->SetIconLoader([n] { return IconAsset(QStringLiteral("TrayIcon%1.ico").arg(n)); }); // read when first copied
         *holders[n - 1] = holder;
         FPhaseIcons[static_cast<std::size_t>(n)] = holder;
     }
@@ -707,4 +711,43 @@ void TForm1::ConnectHandlers()
 
     ZKCalendar->OnChange = [this](QObject* s) { CalendarChange(s); };
     ZKCalendar->OnClick = [this](QObject* s) { Button1Click(s); };
+}
+
+void TForm1::CreateKeyboardOrderAndNames()
+{
+    // The picture buttons are reached with Tab like the other controls; Space or Enter press them.
+    const std::pair<TImage*, const char*> buttons[] = {
+        {hideknapp, "Hide"}, {exitknapp, "Exit"}, {saveknapp, "Save"}, {changeknapp, "Change start of week"}};
+    for (const auto& [button, text] : buttons) {
+        button->SetTabStop(true);
+        button->setAccessibleName(QString::fromLatin1(text));
+    }
+
+    // Each list is named after the caption beside it (the latitude and longitude lists after the
+    // upright word and what the list holds).
+    const std::pair<QWidget*, const char*> named[] = {
+        {ListBox1, "Year"},
+        {ListBox2, "Month"},
+        {ListBox3, "Time Zone"},
+        {ListLat1, "Latitude, degrees"},
+        {ListLat2, "Latitude, hundredths of a degree"},
+        {Listlatdeg, "Latitude, minutes"},
+        {ListLong1, "Longitude, degrees"},
+        {ListLong2, "Longitude, hundredths of a degree"},
+        {Listlongdeg, "Longitude, minutes"},
+        {ZKCalendar, "Day"},
+        {map, "World map"},
+    };
+    for (const auto& [control, name] : named)
+        control->setAccessibleName(QString::fromLatin1(name));
+
+    // Row by row as the window reads, left to right: the date and zone row with the buttons on
+    // its right, the calendar, then the place entry at the bottom left.
+    QList<QWidget*> order = {ListBox1,    ListBox2,   ListBox3,   Check05,    Checksommar, hideknapp,
+                             exitknapp,   saveknapp,  Checkfiske, CheckStart, changeknapp, ZKCalendar,
+                             ListLat1,    ListLat2,   Listlatdeg, ListLong1,  ListLong2,   Listlongdeg};
+    for (int i = 0; i < RadioGroup1->Count(); ++i)
+        order << RadioGroup1->Button(i);
+    for (int i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }

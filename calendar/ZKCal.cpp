@@ -6,6 +6,7 @@
 #include "TimeFunc.h"
 #include "ZKUtils.h"
 
+#include <QDate>
 #include <QLocale>
 #include <QPainter>
 #include <QResizeEvent>
@@ -105,6 +106,7 @@ TZKCalendar::TZKCalendar(QWidget* Owner)
     FDate = DateUtils::Now();
     CalcSeasonStarts();
     UpdateCalendar(0);
+    DescribeSelectedDate();
 }
 
 TZKCalendar::~TZKCalendar() = default;
@@ -219,7 +221,13 @@ void TZKCalendar::DoBeforeChange()
 
 void TZKCalendar::DoChange()
 {
+    DescribeSelectedDate();
     Fire(OnChange, this);
+}
+
+void TZKCalendar::DescribeSelectedDate()
+{
+    setAccessibleDescription(QLocale().toString(QDate(Year(), Month(), Day()), QLocale::LongFormat));
 }
 
 void TZKCalendar::DoMonthChange()

@@ -316,6 +316,8 @@ protected:
     void resizeEvent(QResizeEvent* Event) override;
 
 private:
+    // The selected date in the locale's long form, as assistive technology reads the control.
+    void DescribeSelectedDate();
     void ApplyClientSize(int ClientWidth, int ClientHeight);
     void ApplyGridLines();
 

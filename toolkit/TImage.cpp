@@ -2,12 +2,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TImage.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QResource>
+
+#include <algorithm>
 
 #include <cstdint>
 
@@ -111,6 +117,44 @@ QPixmap ReadPicture(const QString& fileName)
     return Tagged(std::move(picture), fileName);
 }
 
+namespace {
+
+// A picture that is a button, as assistive technology sees it.
+class TAccessiblePictureButton : public QAccessibleWidget {
+public:
+    explicit TAccessiblePictureButton(TImage* image)
+        : QAccessibleWidget(image, QAccessible::Button)
+    {
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction())
+            static_cast<TImage*>(widget())->Press();
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.focusable = true;
+        return s;
+    }
+};
+
+QAccessibleInterface* PictureButtonFactory(const QString& className, QObject* object)
+{
+    auto* image = qobject_cast<TImage*>(object);
+    if (className == QLatin1String("TImage") && image && image->TabStop())
+        return new TAccessiblePictureButton(image);
+    return nullptr;
+}
+
+bool IsPressKey(int key)
+{
+    return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+} // namespace
+
 TImage::TImage(QWidget* parent)
     : QWidget(parent)
 {
@@ -119,25 +163,35 @@ TImage::TImage(QWidget* parent)
 
 const QPixmap& TImage::Picture() const
 {
-    if (!FPictureFile.isEmpty()) {
-        FPicture = ReadPicture(FPictureFile);
-        FPictureFile.clear();
-    }
+    if (FLoader && FPicture.isNull())
+        FPicture = FLoader();
     return FPicture;
 }
 
 void TImage::SetPicture(const QPixmap& picture)
 {
-    FPictureFile.clear();
+    FLoader = nullptr;
     FPicture = picture;
     update();
 }
 
 void TImage::SetPictureFile(const QString& fileName)
 {
+    SetPictureLoader([fileName] { return ReadPicture(fileName); });
+}
+
+void TImage::SetPictureLoader(std::function<QPixmap()> loader)
+{
     FPicture = QPixmap();
-    FPictureFile = fileName;
+    FLoader = std::move(loader);
     update();
+}
+
+void TImage::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (FLoader)
+        FPicture = QPixmap(); // read again when it is next shown
 }
 
 void TImage::SetStretch(bool value)
@@ -148,9 +202,86 @@ void TImage::SetStretch(bool value)
     update();
 }
 
-void TImage::paintEvent(QPaintEvent*)
+void TImage::SetTabStop(bool value)
+{
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(PictureButtonFactory);
+        return true;
+    }();
+    (void)factoryInstalled;
+    // Tab only: a click with the pointer leaves the focus where it was, as it does today.
+    setFocusPolicy(value ? Qt::TabFocus : Qt::NoFocus);
+    update();
+}
+
+void TImage::Press()
+{
+    const QPoint middle = rect().center();
+    DoMouseDown(Qt::LeftButton, Qt::NoModifier, middle.x(), middle.y());
+    DoClick();
+    DoMouseUp(Qt::LeftButton, Qt::NoModifier, middle.x(), middle.y());
+}
+
+void TImage::keyPressEvent(QKeyEvent* event)
+{
+    if (!TabStop() || !IsPressKey(event->key()) || event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (event->isAutoRepeat() || FKeyHeld != 0)
+        return;
+    FKeyHeld = event->key();
+    const QPoint middle = rect().center();
+    DoMouseDown(Qt::LeftButton, event->modifiers(), middle.x(), middle.y());
+}
+
+void TImage::keyReleaseEvent(QKeyEvent* event)
+{
+    if (FKeyHeld == 0 || event->key() != FKeyHeld) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    if (event->isAutoRepeat())
+        return;
+    FKeyHeld = 0;
+    const QPoint middle = rect().center();
+    DoClick();
+    DoMouseUp(Qt::LeftButton, event->modifiers(), middle.x(), middle.y());
+}
+
+void TImage::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void TImage::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    // Leaving with the key still down is a press released outside: no click, the face returns.
+    if (FKeyHeld != 0) {
+        FKeyHeld = 0;
+        const QPoint middle = rect().center();
+        DoMouseUp(Qt::LeftButton, Qt::NoModifier, middle.x(), middle.y());
+    }
+    update();
+}
+
+void TImage::paintEvent(QPaintEvent* event)
 {
     const QPixmap& picture = Picture();
+    if (TabStop() && hasFocus()) {
+        // The focus mark: a dotted frame inside the button's border, dark on the light faces.
+        QPainter painter(this);
+        if (!picture.isNull())
+            painter.drawPixmap(rect(), picture);
+        QPen pen(Qt::black, 1, Qt::DotLine);
+        painter.setPen(pen);
+        painter.drawRect(rect().adjusted(2, 2, -3, -3));
+        return;
+    }
     if (picture.isNull())
         return;
     QPainter painter(this);
@@ -159,10 +290,30 @@ void TImage::paintEvent(QPaintEvent*)
     if (picture.devicePixelRatio() != devicePixelRatioF())
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
     // A picture of the control's own size needs no scaling, only the plain copy.
-    if (FStretch && picture.deviceIndependentSize().toSize() != size())
+    if (FStretch && picture.deviceIndependentSize().toSize() != size()) {
         painter.drawPixmap(rect(), picture);
-    else
-        painter.drawPixmap(0, 0, picture);
+        return;
+    }
+    // Qt's raster engine hands a copy under a clip of many rectangles (what the opaque controls
+    // above leave of a background) to a pool of threads once it spans more than about 96 rows,
+    // which costs more than the copy itself and leaves eight idle threads behind. Copied in bands
+    // of at most 64 rows of the region to paint, it stays on this thread.
+    // The limit counts the screen's pixels; the bands are in the control's, and a picture of
+    // another density is read at its own.
+    const int bandRows = std::max(1, int(64 / devicePixelRatioF()));
+    const qreal ratio = picture.devicePixelRatio();
+    const QRect pictureArea(QPoint(0, 0), picture.deviceIndependentSize().toSize());
+    for (const QRect& part : event->region()) {
+        const QRect area = part & pictureArea;
+        for (int top = area.top(); top <= area.bottom(); top += bandRows) {
+            const QRect band(area.left(), top, area.width(), std::min(bandRows, area.bottom() + 1 - top));
+            if (ratio == 1.0)
+                painter.drawPixmap(band.topLeft(), picture, band);
+            else
+                painter.drawPixmap(QRectF(band), picture,
+                                   QRectF(band.left() * ratio, band.top() * ratio, band.width() * ratio, band.height() * ratio));
+        }
+    }
 }
 
 void TImage::mousePressEvent(QMouseEvent* event)

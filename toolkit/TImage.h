@@ -23,6 +23,11 @@ QString PictureFileFor(const QString& fileName, qreal devicePixelRatio);
 // above earlier ones. A press gives OnMouseDown; the release gives OnClick (left button, released
 // inside the rectangle) and then OnMouseUp. Pointer movement gives OnMouseMove with or without a
 // button held. Coordinates are pixels within the control.
+//
+// A picture that serves as a button (SetTabStop) is reached with Tab, shows a dotted focus mark,
+// and Space or Enter work as the left button at the control's middle: the key's press gives
+// OnMouseDown, its release OnClick and then OnMouseUp. To assistive technology it is a push
+// button named by its accessible name, whose press action is a click.
 class TImage : public QWidget {
     Q_OBJECT
 public:
@@ -30,13 +35,23 @@ public:
 
     const QPixmap& Picture() const;
     void SetPicture(const QPixmap& picture);
-    // The picture from a file or resource, read when it is first needed (shown or asked for), so
-    // that many stacked pictures cost nothing until they appear.
+    // The picture from a file or resource, or from a loader: read when it is first needed (shown
+    // or asked for) and let go again when the control is hidden, so that of many stacked pictures
+    // only the one shown holds its pixels.
     void SetPictureFile(const QString& fileName);
+    void SetPictureLoader(std::function<QPixmap()> loader);
+    // Whether the picture's pixels are held now (a picture set outright always is).
+    bool PictureLoaded() const { return !FLoader || !FPicture.isNull(); }
 
     // Stretch the picture to the control; otherwise it is drawn at its own size at the top left.
     bool Stretch() const { return FStretch; }
     void SetStretch(bool value);
+
+    bool TabStop() const { return focusPolicy() != Qt::NoFocus; }
+    void SetTabStop(bool value);
+
+    // A click as the keyboard gives it: mouse-down, click and mouse-up at the middle.
+    void Press();
 
     std::function<void(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)>
         OnMouseDown;
@@ -52,13 +67,19 @@ protected:
     virtual void DoClick();
 
     void paintEvent(QPaintEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     mutable QPixmap FPicture;
-    mutable QString FPictureFile;
+    std::function<QPixmap()> FLoader;
     bool FStretch = false;
+    int FKeyHeld = 0; // the key that holds the button down, 0 when none
 };

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TListBox.h"
 
+#include <QPainter>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -105,6 +106,34 @@ void TListBox::focusInEvent(QFocusEvent* event)
     if (!hadCurrent && ItemIndex() < 0)
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     --FSettingFromCode;
+    viewport()->update(); // the focus frame
+}
+
+void TListBox::focusOutEvent(QFocusEvent* event)
+{
+    QListWidget::focusOutEvent(event);
+    viewport()->update();
+}
+
+void TListBox::paintEvent(QPaintEvent* event)
+{
+    QListWidget::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // Qt's own mark of the focus, a dotted line inside the selected row, is hard to see on the
+    // blue; a frame round the rows says which list the keys go to.
+    QPainter painter(viewport());
+    painter.setPen(QPen(palette().color(QPalette::Active, QPalette::Highlight), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(viewport()->rect()).adjusted(1, 1, -1, -1));
+}
+
+void TListBox::scrollContentsBy(int dx, int dy)
+{
+    QListWidget::scrollContentsBy(dx, dy);
+    // Scrolling moves the pixels drawn so far, the frame among them: draw it afresh.
+    if (hasFocus())
+        viewport()->update();
 }
 
 QItemSelectionModel::SelectionFlags TListBox::selectionCommand(const QModelIndex& index,

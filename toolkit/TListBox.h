@@ -11,6 +11,7 @@
 // OnClick runs when the user changes the selection, with the pointer or the keyboard; SetItemIndex
 // never runs it. A list without a selection stays without one when it gets the focus, and the user
 // cannot take the selection away once there is one. Rows have a fixed height (13 pixels unless set).
+// While it has the keyboard focus a list is framed in the selection colour, two pixels wide.
 class TListBox : public QListWidget {
     Q_OBJECT
 public:
@@ -34,6 +35,9 @@ protected:
     virtual void DoClick();
 
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event = nullptr) const override;
 

@@ -2,9 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TMessageBox.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QWidget>
 
 namespace {
@@ -29,6 +33,16 @@ private:
 
 } // namespace
 
+int TMessageBox::MinimumWidth(const QString& title)
+{
+    // Window managers write titles in a bold face a little larger than the application's, and
+    // put the window's icon and up to three buttons beside it.
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
+    return QFontMetrics(titleFont).horizontalAdvance(title) + 4 * 24 + 32;
+}
+
 void TMessageBox::ShowMessage(const QString& text)
 {
     QWidget* parent = FParent && FParent->isVisible() ? FParent : nullptr;
@@ -36,6 +50,11 @@ void TMessageBox::ShowMessage(const QString& text)
                     parent);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
+    // A box as narrow as its short text leaves its title bar too short for the title. The box
+    // sizes itself from its layout, so the width goes there, as a row of its own.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(MinimumWidth(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     TShowHook hook(OnPrepare);
     if (OnPrepare)
         box.installEventFilter(&hook);

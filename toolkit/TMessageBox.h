@@ -27,6 +27,9 @@ public:
     }
     void ShowMessage(const QString& text) override;
 
+    // The least width of a box whose title bar shows the whole title.
+    static int MinimumWidth(const QString& title);
+
     // Runs on the box as it is shown, before the window manager maps it (to give it the
     // program's window-manager states, for instance).
     std::function<void(QWidget* box)> OnPrepare;

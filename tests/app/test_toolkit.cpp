@@ -604,6 +604,35 @@ TEST(MessageBox, ProgramTitleAndOneOkButton)
     QGuiApplication::setApplicationDisplayName(previous);
 }
 
+// A short message still gets a box whose title bar has room for the whole title.
+TEST(MessageBox, WideEnoughForItsTitle)
+{
+    const QString previous = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Nightglow 3.2"));
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const int title = QFontMetrics(bold).horizontalAdvance(QStringLiteral("Nightglow 3.2"));
+    for (const char* text : {"Settings saved", "An error occurred while loading preferences"}) {
+        int width = 0, textWidth = 0;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            width = box->width();
+            textWidth = QFontMetrics(box->font()).horizontalAdvance(box->text());
+            box->button(QMessageBox::Ok)->click();
+        });
+        TMessageBox sink;
+        sink.ShowMessage(QString::fromLatin1(text));
+        SCOPED_TRACE(text);
+        // The frame's icon and buttons take room beside the title.
+        EXPECT_GE(width, title + 100);
+        EXPECT_GE(width, TMessageBox::MinimumWidth(QStringLiteral("Nightglow 3.2")));
+        EXPECT_GT(width, textWidth) << "the text still fits on its line";
+        EXPECT_LT(width, 600) << "and the box stays a small box";
+    }
+    QGuiApplication::setApplicationDisplayName(previous);
+}
+
 // --- Notification-area icon ------------------------------------------------------------------------
 
 TEST(TrayIcon, HintShownOnlyWithShowHint)

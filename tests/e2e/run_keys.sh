@@ -1,0 +1,181 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Nightglow authors
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The real program from the keyboard and on dense screens, on a private X display with openbox and
+# tint2:
+#   1x: the message boxes are wide enough for the title; Tab reaches Save, Space saves (the box
+#       "Settings saved", then twelve lines in mfpref.ini); Shift+Tab goes back to Exit, Enter ends.
+#   Xft.dpi 192 (a desktop scaled to 2x): the window is 1600 x 960 screen pixels; Tab and Space on
+#       Exit end it.
+#   QT_SCALE_FACTOR=1.5: the window is 1200 x 720; the close box ends it.
+# Screenshots of each are kept in the output folder, for looking at.
+# usage: run_keys.sh <program> <output folder>
+set -uo pipefail
+
+program=$(readlink -f "$1")
+out=$(readlink -f "$2")
+mkdir -p "$out"
+
+for tool in Xvfb openbox tint2 xdotool xprop xwininfo import; do
+    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    local pid
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*"; [ -n "${DISPLAY:-}" ] && import -window root "$out/keys-failure.png" 2>/dev/null; exit 1; }
+say() { echo "-- $*"; }
+
+wait_for() {
+    local tenths=$1; shift
+    local i
+    for ((i = 0; i < tenths; i++)); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/home/.config"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM SESSION_MANAGER QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
+
+# Room for the window at twice its size.
+exec 3> "$work/display"
+Xvfb -displayfd 3 -screen 0 2400x1400x24 -nolisten tcp </dev/null >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+exec 3>&-
+wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
+say "display $DISPLAY"
+
+openbox </dev/null >"$work/openbox.log" 2>&1 &
+pids+=($!)
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+wait_for 100 wm_running || fail "openbox did not start"
+tint2 </dev/null >"$work/tint2.log" 2>&1 &
+pids+=($!)
+wait_for 100 xdotool search --classname tint2 || fail "tint2 did not start"
+tint2_window=$(xdotool search --classname tint2 | head -n1)
+sleep 0.5
+
+# Viewable top-level windows titled like the program, as "id width height type".
+program_windows() {
+    local id
+    for id in $(xdotool search --onlyvisible --name '^Nightglow 3\.2$' 2>/dev/null); do
+        xwininfo -tree -id "$id" 2>/dev/null | grep -q "Parent window id: $tint2_window" && continue
+        local type size
+        type=$(xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | sed -n 's/^[^=]*= _NET_WM_WINDOW_TYPE_\([A-Z_]*\).*/\1/p')
+        size=$(xwininfo -id "$id" 2>/dev/null | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
+        echo "$id $size $type"
+    done
+}
+main_window() { program_windows | awk -v w="$1" -v h="$2" '$2 == w && $3 == h && $4 == "NORMAL" {print $1; exit}'; }
+message_box() { program_windows | awk '$4 == "DIALOG" {print $1; exit}'; }
+has_main_window() { [ -n "$(main_window "$1" "$2")" ]; }
+has_message_box() { [ -n "$(message_box)" ]; }
+no_message_box() { [ -z "$(message_box)" ]; }
+program_ended() { ! kill -0 "$app" 2>/dev/null; }
+
+# The least width for a title bar that shows "Nightglow 3.2" whole beside openbox's buttons.
+least_box_width=200
+answer_message() { # what, screenshot
+    local box width
+    wait_for 100 has_message_box || fail "no message box appeared ($1)"
+    box=$(message_box)
+    width=$(xwininfo -id "$box" | awk '/Width:/ {print $2}')
+    echo "message box ($1): $width pixels wide"
+    [ "$width" -ge "$least_box_width" ] || fail "the message box ($1) is only $width pixels wide"
+    sleep 0.3
+    import -window root "$out/$2"
+    xdotool windowactivate --sync "$box" 2>/dev/null || xdotool windowfocus --sync "$box"
+    xdotool key --clearmodifiers Return
+    wait_for 50 no_message_box || fail "the message box did not close on Enter ($1)"
+}
+
+keys() { # key names, each pressed and released in turn
+    local key
+    for key in "$@"; do
+        xdotool key --clearmodifiers "$key"
+        sleep 0.15
+    done
+}
+
+ended_with_zero() {
+    wait_for 80 program_ended || fail "$1 did not end the program"
+    wait "$app"
+    local status=$?
+    [ "$status" -eq 0 ] || fail "the program ended with status $status after $1"
+}
+
+# --- 1x: message widths, Save and Exit from the keyboard ------------------------------------------
+run="$work/run"
+mkdir -p "$run"
+cd "$run"
+"$program" </dev/null >"$work/program1.log" 2>&1 &
+app=$!
+pids+=($app)
+say "load message"
+answer_message "load message" keys-message-load.png
+wait_for 100 has_main_window 800 480 || fail "the window did not appear at 800 x 480"
+win=$(main_window 800 480)
+xdotool windowactivate --sync "$win" 2>/dev/null
+sleep 0.5
+
+say "Tab to Save, Space"
+# From the year list: month, zone, +0.5h, summer time, Hide, Exit, Save (Exit is six Tabs away).
+keys Tab Tab Tab Tab Tab Tab Tab
+import -window "$win" "$out/keys-save-focused.png"
+[ -f "$run/mfpref.ini" ] && fail "a settings file exists before Save"
+xdotool keydown space
+sleep 0.3
+import -window "$win" "$out/keys-save-held.png"
+xdotool keyup space
+answer_message "settings saved" keys-message-saved.png
+[ -f "$run/mfpref.ini" ] || fail "Space on Save wrote no mfpref.ini"
+lines=$(tr -cd '\n' <"$run/mfpref.ini" | wc -c)
+[ "$lines" -eq 12 ] || fail "mfpref.ini holds $lines lines"
+
+say "Shift+Tab to Exit, Enter"
+xdotool windowactivate --sync "$win" 2>/dev/null
+sleep 0.3
+keys shift+Tab Return
+ended_with_zero "Enter on Exit"
+
+# --- Xft.dpi 192: the whole window at twice the size ---------------------------------------------
+say "Xft.dpi 192"
+xprop -root -format RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t192')"
+"$program" </dev/null >"$work/program2.log" 2>&1 &
+app=$!
+pids+=($app)
+wait_for 100 has_main_window 1600 960 || fail "at Xft.dpi 192 the window is not 1600 x 960: $(program_windows)"
+win=$(main_window 1600 960)
+sleep 4 # the animation reaches the day's picture
+import -window "$win" "$out/keys-window-2x.png"
+xdotool windowactivate --sync "$win" 2>/dev/null
+sleep 0.3
+keys Tab Tab Tab Tab Tab Tab space
+ended_with_zero "Space on Exit at 2x"
+xprop -root -remove RESOURCE_MANAGER
+
+# --- QT_SCALE_FACTOR=1.5 -------------------------------------------------------------------------
+say "QT_SCALE_FACTOR=1.5"
+QT_SCALE_FACTOR=1.5 "$program" </dev/null >"$work/program3.log" 2>&1 &
+app=$!
+pids+=($app)
+wait_for 100 has_main_window 1200 720 || fail "at 1.5 the window is not 1200 x 720: $(program_windows)"
+win=$(main_window 1200 720)
+sleep 4
+import -window "$win" "$out/keys-window-1.5x.png"
+xdotool windowactivate --sync "$win"
+xdotool key --clearmodifiers alt+F4
+ended_with_zero "the close box at 1.5"
+
+echo "PASS"
