@@ -8,6 +8,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QGuiApplication>
@@ -190,8 +191,10 @@ TTrayHost::TTrayHost(bool watchDesktop, QObject* parent)
         if (FXEmbedWatch)
             Update(FXEmbedWatch->Query(), FStatusNotifier);
     });
-    if (!watchDesktop)
+    if (!watchDesktop) {
+        FSettled = true;
         return;
+    }
 #ifdef NIGHTGLOW_HAVE_XCB
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -202,10 +205,12 @@ TTrayHost::TTrayHost(bool watchDesktop, QObject* parent)
     }
 #endif
     // Nothing but a real desktop session has a bus worth asking.
-    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
         WatchStatusNotifier();
-        FStatusNotifier = FWatchBus && QueryStatusNotifier();
-    }
+    if (FWatchBus)
+        AskStatusNotifier(TKind::None);
+    else
+        FSettled = true;
 }
 
 TTrayHost::~TTrayHost() = default;
@@ -252,9 +257,9 @@ void TTrayHost::SetPresent(bool present)
 
 void TTrayHost::Refresh()
 {
-    const bool xembed = FXEmbedWatch ? FXEmbedWatch->Query() : false;
-    const bool statusNotifier = FWatchBus && QueryStatusNotifier();
-    Update(xembed, statusNotifier);
+    Update(FXEmbedWatch ? FXEmbedWatch->Query() : false, FStatusNotifier);
+    if (FWatchBus)
+        AskStatusNotifier(TKind::None);
 }
 
 void TTrayHost::SetPolling(bool on)
@@ -286,32 +291,50 @@ void TTrayHost::WatchStatusNotifier()
     auto* watcher = new QDBusServiceWatcher(WatcherService, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString&, const QString&, const QString& newOwner) {
-                // A new watcher knows none of the icons the old one had.
-                Update(FXEmbed, !newOwner.isEmpty() && QueryStatusNotifier(), TKind::StatusNotifier);
+                if (newOwner.isEmpty())
+                    Update(FXEmbed, false);
+                else
+                    AskStatusNotifier(TKind::StatusNotifier); // a new watcher knows none of the old one's icons
             });
+    // From any sender: a watcher that has just taken its name may send these before this
+    // connection has learnt who owns the name.
     for (const char* signal : {"StatusNotifierHostRegistered", "StatusNotifierHostUnregistered"})
-        bus.connect(WatcherService, WatcherPath, WatcherInterface, QString::fromLatin1(signal), this,
+        bus.connect(QString(), WatcherPath, WatcherInterface, QString::fromLatin1(signal), this,
                     SLOT(StatusNotifierHostsChanged()));
 }
 
 void TTrayHost::StatusNotifierHostsChanged()
 {
-    Update(FXEmbed, QueryStatusNotifier());
+    AskStatusNotifier(TKind::None);
 }
 
-bool TTrayHost::QueryStatusNotifier() const
+void TTrayHost::AskStatusNotifier(TKind replaced)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    QDBusConnectionInterface* daemon = bus.interface();
-    if (!daemon || !daemon->isServiceRegistered(WatcherService))
-        return false;
+    if (replaced != TKind::None)
+        FReplacedAsked = replaced;
     QDBusMessage call = QDBusMessage::createMethodCall(WatcherService, WatcherPath,
                                                        QStringLiteral("org.freedesktop.DBus.Properties"),
                                                        QStringLiteral("Get"));
     call << WatcherInterface << QStringLiteral("IsStatusNotifierHostRegistered");
-    // A watcher that does not answer at once is as good as none.
-    const QDBusMessage reply = bus.call(call, QDBus::Block, 1000);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return false;
-    return qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant().toBool();
+    // Not waited for: a panel that is still starting may take its time to answer, and the window
+    // must not stop for it. No watcher at all answers at once with an error.
+    const int asked = ++FAsked;
+    auto* pending = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
+    connect(pending, &QDBusPendingCallWatcher::finished, this, [this, asked](QDBusPendingCallWatcher* answer) {
+        answer->deleteLater();
+        if (asked != FAsked)
+            return; // a later question is on its way
+        const QDBusMessage reply = answer->reply();
+        const bool present = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+                             && qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant().toBool();
+        const TKind replaced = FReplacedAsked;
+        FReplacedAsked = TKind::None;
+        const bool settling = !FSettled;
+        FSettled = true;
+        const bool before = Present();
+        Update(FXEmbed, present, replaced);
+        // Icons wait for the first answer before they choose a kind; tell them it has come.
+        if (settling && Present() && before == Present() && replaced == TKind::None)
+            emit Changed(true);
+    });
 }

@@ -35,9 +35,13 @@ public:
     bool XEmbedPresent() const { return FXEmbed; }
     bool StatusNotifierPresent() const { return FStatusNotifier; }
 
-    // To be called just before the first icon is registered: fixes the kind Qt will choose, which
-    // is StatusNotifierItem when such a host is there, else XEmbed.
+    // To be called just before the first icon is registered, once Settled: fixes the kind Qt will
+    // choose, which is StatusNotifierItem when such a host is there, else XEmbed.
     void CommitToCurrentKind();
+
+    // True once the session bus has answered the first question (at once where there is none):
+    // before that, an XEmbed tray may be present while a StatusNotifierItem host is not known yet.
+    bool Settled() const { return FSettled; }
 
     // Sets the presence as such (no watching behind it); Changed follows when it differs.
     void SetPresent(bool present);
@@ -64,7 +68,8 @@ private:
     // replaced: the kind whose host was replaced by another, None when none was.
     void Update(bool xembed, bool statusNotifier, TKind replaced = TKind::None);
     void WatchStatusNotifier();
-    bool QueryStatusNotifier() const;
+    // Asks the watcher whether a host is registered; the answer updates the presence.
+    void AskStatusNotifier(TKind replaced);
 
     std::unique_ptr<XEmbedWatch> FXEmbedWatch;
     QTimer FPoll;
@@ -73,5 +78,8 @@ private:
     bool FStatusNotifier = false;
     bool FOverride = false;
     bool FPollWanted = false;
+    bool FSettled = false;
+    int FAsked = 0;
+    TKind FReplacedAsked = TKind::None;
     TKind FCommitted = TKind::Either;
 };

@@ -71,8 +71,8 @@ void TTrayIcon::ApplyVisibility()
         FFollowingHost = true;
         connect(host, &TTrayHost::Changed, this, [this] { HostChanged(); });
     }
-    if (!host->Present())
-        return; // registered when a host comes
+    if (!host->Present() || !host->Settled())
+        return; // registered when a host comes, and the kind it takes is known
     if (!FSystemIcon) {
         host->CommitToCurrentKind();
         FSystemIcon = std::make_unique<QSystemTrayIcon>();

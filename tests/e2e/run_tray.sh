@@ -393,7 +393,7 @@ EOF
     has_main_window || fail "with no notification area yet, the window went away at the first tick"
     say "xfce4-panel 4 s after the program"
     start_xfce_panel
-    wait_for 80 panel_has_icon || fail "the icon did not come into the late panel"
+    wait_for 80 panel_has_icon || fail "the icon did not come into the late panel ($(sni_items) items; tree: $(xwininfo -root -tree | grep -i nightglow | head -5))"
     wait_for 50 no_main_window || fail "the window did not hide into the late panel"
     say "icon: $(sni_items) StatusNotifierItem, $(xembed_icons) XEmbed"
     [ "$(sni_items)" -ge 1 ] || fail "the icon went in over XEmbed, not StatusNotifierItem"
