@@ -6,7 +6,7 @@
 #   ./nightglow.sh test [--quick] install what is missing, build, run every stage of the checks:
 #       tests     the CTest suite of the normal build (build/)
 #       sanitize  the whole suite again, built with AddressSanitizer and UBSan (build-sanitize/)
-#       fuzz      the settings-file fuzz target for about a minute, libFuzzer with clang (build-fuzz/)
+#       fuzz      the settings-store and window fuzz targets, about a minute in all, libFuzzer with clang (build-fuzz/)
 #       deb       the .deb from cpack, checked by lintian, installed with apt-get, started under Xvfb
 #   --quick (or NIGHTGLOW_QUICK=1) runs the normal build and its tests only.
 # Environment: NIGHTGLOW_JOBS (parallel jobs, default: all cores), NIGHTGLOW_FUZZ_SECONDS (default 60).
@@ -23,7 +23,7 @@ packages=(
   cmake g++ make pkg-config libxcb1-dev git
   qt6-base-dev libgtest-dev libbenchmark-dev
   fonts-wine fonts-liberation2
-  xvfb xauth openbox tint2 xdotool x11-utils imagemagick dbus libxcb-damage0-dev faketime
+  xvfb xauth openbox tint2 xdotool x11-utils imagemagick dbus libxcb-damage0-dev faketime xfce4-panel
   at-spi2-core python3-pyatspi
   desktop-file-utils appstream reuse man-db
   dpkg-dev file lintian
@@ -81,11 +81,16 @@ stage_sanitize() {
 }
 
 stage_fuzz() {
-  local dir="$top/build-fuzz"
+  local dir="$top/build-fuzz" seconds=${NIGHTGLOW_FUZZ_SECONDS:-60} rc=0
   cmake -S "$top" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNIGHTGLOW_FUZZ=ON \
     -DCMAKE_CXX_COMPILER=clang++
-  cmake --build "$dir" -j "$jobs" --target fuzz_settings
-  "$top/fuzz/run.sh" "$dir/fuzz/fuzz_settings" "${NIGHTGLOW_FUZZ_SECONDS:-60}"
+  cmake --build "$dir" -j "$jobs" --target fuzz_store fuzz_window
+  # One budget for both: a third for the store, whose runs are cheap, the rest for the window.
+  local store=$(( seconds / 3 > 0 ? seconds / 3 : 1 ))
+  local window=$(( seconds - store > 0 ? seconds - store : 1 ))
+  "$top/fuzz/run.sh" "$dir/fuzz/fuzz_store" "$store" || rc=1
+  "$top/fuzz/run.sh" "$dir/fuzz/fuzz_window" "$window" || rc=1
+  return $rc
 }
 
 stage_deb() {
@@ -139,7 +144,7 @@ run_stage() { # name, description
   case $name in
     build) note="$(grep -c 'warning:' "$logs/$name.log" || true) compiler warnings" ;;
     tests|sanitize) note=$(grep -Eo '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$logs/$name.log" | tail -1 || true) ;;
-    fuzz) note=$(sed -n 's/^nightglow-fuzz: //p' "$logs/$name.log" | tail -1) ;;
+    fuzz) note=$(sed -n 's/^nightglow-fuzz: //p' "$logs/$name.log" | paste -sd ';' -) ;;
     deb) note=$(sed -n 's/^nightglow-check: //p' "$logs/$name.log" | tail -1) ;;
   esac
   local secs
@@ -199,7 +204,7 @@ case "${1:-}" in
       skip_stage deb "quick run"
     else
       run_stage sanitize "the suite under AddressSanitizer and UBSan (build-sanitize/)" || true
-      run_stage fuzz "settings-file fuzzing with libFuzzer (build-fuzz/)" || true
+      run_stage fuzz "settings-store and window fuzzing with libFuzzer (build-fuzz/)" || true
       if [ -f "$top/app/Nightglow3.cpp" ]; then
         run_stage deb "the .deb: cpack, lintian, apt-get install, start under Xvfb" || true
       else

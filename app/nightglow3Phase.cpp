@@ -65,6 +65,13 @@ QString DistanceText(long double kilometres)
 
 } // namespace
 
+void TForm1::ShowMoonValues()
+{
+    const TDayAstroData& data = ZKCalendar->AstroData();
+    ManFasVarde->SetCaption(PercentText(data.MoonIllumination * 100.0L));
+    mandistans->SetCaption(DistanceText(data.MoonDistance));
+}
+
 void TForm1::Button1Click(QObject*)
 {
     if (!ZKCalendar)
@@ -78,9 +85,7 @@ void TForm1::Button1Click(QObject*)
     State.SelectedMonth = static_cast<std::uint16_t>(ZKCalendar->Month());
     State.SelectedDay = static_cast<std::uint16_t>(ZKCalendar->Day());
 
-    const TDayAstroData& data = ZKCalendar->AstroData();
-    ManFasVarde->SetCaption(PercentText(data.MoonIllumination * 100.0L));
-    mandistans->SetCaption(DistanceText(data.MoonDistance));
+    ShowMoonValues();
 
     // Only before the first run has the year list no selection: bring both lists in step with the
     // calendar's date once.

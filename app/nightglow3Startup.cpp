@@ -39,9 +39,6 @@ void RunStep(Step&& step)
 
 void TForm1::FormCreate(QObject*)
 {
-    // The calendar was set up without its day data; from here on it computes them.
-    ZKCalendar->SetCalendarOptions(ZKCalendar->CalendarOptions() + coCalcAstroData);
-
     State.MapPointed = false;
     State.StartupDone = 0;
     State.MinimizePending = 0;
@@ -101,6 +98,17 @@ void TForm1::FormCreate(QObject*)
         RadioGroup1->SetItemIndex(1);
         RunStep([&] { RadioGroup1Click(this); });
     }
+
+    // The calendar was set up without its day data, and every step above changed the offset, the
+    // place or the week and would have computed them again: they are computed here, once, for what
+    // the start-up has settled on, before anything is drawn. The labels that show them are filled
+    // from them again (the steps above wrote them from data not yet computed).
+    RunStep([&] {
+        ZKCalendar->SetCalendarOptions(ZKCalendar->CalendarOptions() + coCalcAstroData);
+        ZKCalendar->UpdateCalendar(State.TimeOffset);
+        ShowMoonValues();
+        ShowDayTimes();
+    });
 
     Timer4->SetEnabled(true);
 }

@@ -31,16 +31,32 @@ namespace {
 
 #ifdef NIGHTGLOW_HAVE_XCB
 
-xcb_atom_t InternAtom(xcb_connection_t* connection, const char* name)
+// The three atoms of the window-manager state, asked of the X server once per connection: all
+// three requests go out together, and later calls need no round trip for them.
+struct TStateAtoms {
+    xcb_atom_t State = XCB_ATOM_NONE;
+    xcb_atom_t SkipTaskbar = XCB_ATOM_NONE;
+    xcb_atom_t SkipPager = XCB_ATOM_NONE;
+};
+
+const TStateAtoms& StateAtoms(xcb_connection_t* connection)
 {
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    if (!reply)
-        return XCB_ATOM_NONE;
-    const xcb_atom_t atom = reply->atom;
-    std::free(reply);
-    return atom;
+    static xcb_connection_t* cachedFor = nullptr;
+    static TStateAtoms atoms;
+    if (cachedFor == connection && atoms.State != XCB_ATOM_NONE)
+        return atoms;
+    const char* const names[] = {"_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"};
+    xcb_intern_atom_cookie_t cookies[3];
+    for (int i = 0; i < 3; ++i)
+        cookies[i] = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(names[i])), names[i]);
+    xcb_atom_t* const targets[] = {&atoms.State, &atoms.SkipTaskbar, &atoms.SkipPager};
+    for (int i = 0; i < 3; ++i) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookies[i], nullptr);
+        *targets[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+    }
+    cachedFor = connection;
+    return atoms;
 }
 
 // Adds or removes "skip taskbar" and "skip pager" in the window's _NET_WM_STATE: on the property
@@ -55,9 +71,10 @@ void SetSkipTaskbar(QWidget* window, bool skip)
     if (!connection)
         return;
     const auto id = static_cast<xcb_window_t>(window->winId());
-    const xcb_atom_t state = InternAtom(connection, "_NET_WM_STATE");
-    const xcb_atom_t skipTaskbar = InternAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
-    const xcb_atom_t skipPager = InternAtom(connection, "_NET_WM_STATE_SKIP_PAGER");
+    const TStateAtoms& atomsOfState = StateAtoms(connection);
+    const xcb_atom_t state = atomsOfState.State;
+    const xcb_atom_t skipTaskbar = atomsOfState.SkipTaskbar;
+    const xcb_atom_t skipPager = atomsOfState.SkipPager;
     if (state == XCB_ATOM_NONE || skipTaskbar == XCB_ATOM_NONE || skipPager == XCB_ATOM_NONE)
         return;
 
@@ -163,12 +180,10 @@ void TForm1::HideIntoTray()
 {
     if (TrayPresent()) {
         StopWaitingForTray();
+        // A window minimized for want of a notification area goes into it as it is: "Open" brings
+        // it back as a normal window (un-minimizing it here would map it again on X11).
+        FMinimizedForWantOfTray = false;
         Traymoon->HideApplication();
-        if (FMinimizedForWantOfTray) {
-            // Hidden now; it comes back from the icon as a normal window, off the taskbar.
-            FMinimizedForWantOfTray = false;
-            setWindowState(windowState() & ~Qt::WindowMinimized);
-        }
         return;
     }
     // Waiting for a notification area: the window stays as it is until one comes or the wait ends.

@@ -5,6 +5,8 @@
 
 #include "NightglowIdentity.h"
 
+#include "Assets.h"
+
 #include "TCheckBox.h"
 #include "TImage.h"
 #include "TLabel.h"
@@ -104,19 +106,25 @@ qreal PictureRatio()
     return highest;
 }
 
-QString AssetFile(const QString& name)
-{
-    return PictureFileFor(QStringLiteral(":/assets/") + name, PictureRatio());
-}
-
+// The one place where a picture of the program becomes pixels. At 1x: the ready form the build
+// made of it where there is one (drawn as it lies in the program, nothing unpacked), else the file
+// itself; above 1x the picture drawn at twice the size where there is one.
 QPixmap Asset(const QString& name)
 {
-    return ReadPicture(AssetFile(name));
+    const qreal ratio = PictureRatio();
+    if (ratio <= 1.0) {
+        const QImage ready = Assets::ReadyPicture(name);
+        if (!ready.isNull())
+            return QPixmap::fromImage(ready);
+    }
+    return ReadPicture(PictureFileFor(Assets::Path(name), ratio));
 }
 
+// Likewise for an icon, with all its sizes; the ready form needs no image plugin.
 QIcon IconAsset(const QString& name)
 {
-    return QIcon(QStringLiteral(":/assets/") + name);
+    const QIcon ready = Assets::ReadyIcon(name);
+    return ready.isNull() ? QIcon(Assets::Path(name)) : ready;
 }
 
 void SetColours(QWidget* widget, const QColor& background, const QColor& text)
@@ -203,13 +211,6 @@ const QStringList& ZoneRows()
     return rows;
 }
 
-QString CreditLine()
-{
-    QFile file(QStringLiteral(":/assets/credit.txt"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(file.readAll()).trimmed();
-}
 
 } // namespace
 
@@ -365,7 +366,8 @@ void TForm1::CreatePhasePicture()
         // Two pictures sit a few pixels off the common place, so that their discs line up.
         const int top = n == 25 ? 8 : n == 28 ? 2 : 5;
         TImage* image = NewImage(Panel1, names[n - 1], QRect(5, top, 300, 300));
-        image->SetPictureFile(AssetFile(QStringLiteral("Image%1.bmp").arg(n))); // read when first shown
+        // Read when shown and let go when hidden: only the picture on screen holds its pixels.
+        image->SetPictureLoader([n] { return Asset(QStringLiteral("Image%1.bmp").arg(n)); });
         image->hide();
         *members[n - 1] = image;
         FMoonPictures[static_cast<std::size_t>(n)] = image;
@@ -544,7 +546,7 @@ void TForm1::CreateBottomLines()
                        QStringLiteral("Nightglow 3.2  ") + QChar(0x00A9) + QStringLiteral(" " NIGHTGLOW_COPYRIGHT));
     Label3 = NewLabel(this, "Label3", 314, 461, QStringLiteral(NIGHTGLOW_WEB_HOST "   " NIGHTGLOW_MAINTAINER_EMAIL),
                       Qt::white, false);
-    Label15 = NewLabel(this, "Label15", 678, 454, CreditLine(), Qt::white, false);
+    Label15 = NewLabel(this, "Label15", 678, 454, Assets::CreditLine(), Qt::white, false);
     // The credit must end inside the window: condense it where the font is too wide for it.
     const int room = width() - Label15->x() - 2;
     if (Label15->width() > room && Label15->width() > 0) {
@@ -610,7 +612,7 @@ void TForm1::CreateTrayIcons()
         // Holders only: never shown, each keeps one phase icon for Traymoon to copy.
         auto* holder = new TTrayIcon(this);
         holder->setObjectName(QStringLiteral("TrayIcon%1").arg(n));
-        holder->SetIconFile(QStringLiteral(":/assets/TrayIcon%1.ico").arg(n)); // read when first copied
+        holder->SetIconLoader([n] { return IconAsset(QStringLiteral("TrayIcon%1.ico").arg(n)); }); // read when first copied
         *holders[n - 1] = holder;
         FPhaseIcons[static_cast<std::size_t>(n)] = holder;
     }

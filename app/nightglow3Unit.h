@@ -372,6 +372,8 @@ private:
     // Writes the six rise, transit and set times of the calendar's data in the long time format,
     // "-" for a pair of equal rise and set texts. Throws for a time that is no date-time.
     void ShowDayTimes();
+    // Writes the Moon's illuminated percentage and distance of the calendar's data.
+    void ShowMoonValues();
     // Gives the four place lists a row where they have none (00°N, 00°E, hundredths 00).
     void EnsurePlaceRows();
     // TimeOffset from the zone row and the summer-time and half-hour lines; writes lines 3 and 4.

@@ -163,25 +163,35 @@ TImage::TImage(QWidget* parent)
 
 const QPixmap& TImage::Picture() const
 {
-    if (!FPictureFile.isEmpty()) {
-        FPicture = ReadPicture(FPictureFile);
-        FPictureFile.clear();
-    }
+    if (FLoader && FPicture.isNull())
+        FPicture = FLoader();
     return FPicture;
 }
 
 void TImage::SetPicture(const QPixmap& picture)
 {
-    FPictureFile.clear();
+    FLoader = nullptr;
     FPicture = picture;
     update();
 }
 
 void TImage::SetPictureFile(const QString& fileName)
 {
+    SetPictureLoader([fileName] { return ReadPicture(fileName); });
+}
+
+void TImage::SetPictureLoader(std::function<QPixmap()> loader)
+{
     FPicture = QPixmap();
-    FPictureFile = fileName;
+    FLoader = std::move(loader);
     update();
+}
+
+void TImage::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (FLoader)
+        FPicture = QPixmap(); // read again when it is next shown
 }
 
 void TImage::SetStretch(bool value)

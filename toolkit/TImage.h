@@ -35,9 +35,13 @@ public:
 
     const QPixmap& Picture() const;
     void SetPicture(const QPixmap& picture);
-    // The picture from a file or resource, read when it is first needed (shown or asked for), so
-    // that many stacked pictures cost nothing until they appear.
+    // The picture from a file or resource, or from a loader: read when it is first needed (shown
+    // or asked for) and let go again when the control is hidden, so that of many stacked pictures
+    // only the one shown holds its pixels.
     void SetPictureFile(const QString& fileName);
+    void SetPictureLoader(std::function<QPixmap()> loader);
+    // Whether the picture's pixels are held now (a picture set outright always is).
+    bool PictureLoaded() const { return !FLoader || !FPicture.isNull(); }
 
     // Stretch the picture to the control; otherwise it is drawn at its own size at the top left.
     bool Stretch() const { return FStretch; }
@@ -63,6 +67,7 @@ protected:
     virtual void DoClick();
 
     void paintEvent(QPaintEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -74,7 +79,7 @@ protected:
 
 private:
     mutable QPixmap FPicture;
-    mutable QString FPictureFile;
+    std::function<QPixmap()> FLoader;
     bool FStretch = false;
     int FKeyHeld = 0; // the key that holds the button down, 0 when none
 };

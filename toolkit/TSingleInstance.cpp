@@ -5,11 +5,17 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QFile>
 #include <QLockFile>
-#include <QThread>
+#include <QSocketNotifier>
 
+#include <cerrno>
+#include <cstring>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -19,6 +25,46 @@ const QByteArray Reply = "ok\n";
 
 // sun_path holds 108 bytes; keep well inside it.
 constexpr int LongestSocketPath = 100;
+
+bool FillAddress(const QString& path, sockaddr_un& address)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (name.size() >= static_cast<int>(sizeof(address.sun_path)))
+        return false;
+    std::memset(&address, 0, sizeof(address));
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, name.constData(), static_cast<std::size_t>(name.size()));
+    return true;
+}
+
+// Waits up to the deadline for fd to become ready for events; true when it did.
+bool WaitFor(int fd, short events, const QDeadlineTimer& deadline)
+{
+    for (;;) {
+        pollfd entry{fd, events, 0};
+        const int result = ::poll(&entry, 1, static_cast<int>(deadline.remainingTime()));
+        if (result > 0)
+            return true;
+        if (result == 0 || errno != EINTR)
+            return false;
+    }
+}
+
+// One request on an accepted connection, read with a short deadline: a client of the same user
+// that says nothing cannot hold up the window for long.
+bool ReadRequest(int fd)
+{
+    const QDeadlineTimer deadline(500);
+    QByteArray got;
+    char buffer[16];
+    while (got.size() < Request.size() && WaitFor(fd, POLLIN, deadline)) {
+        const ssize_t n = ::read(fd, buffer, sizeof(buffer));
+        if (n <= 0)
+            break;
+        got.append(buffer, static_cast<int>(n));
+    }
+    return got == Request;
+}
 
 } // namespace
 
@@ -33,15 +79,17 @@ TSingleInstance::TSingleInstance(const QByteArray& key, const QString& folder, Q
                              .arg(QString::fromLatin1(
                                  QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(32)));
     FLockFileName = QDir(dir).filePath(base + QStringLiteral(".lock"));
-    FServerName = QDir(dir).filePath(base + QStringLiteral(".socket"));
-    if (FServerName.toLocal8Bit().size() > LongestSocketPath)
-        FServerName = base; // Qt puts a bare name into the temporary folder
+    FSocketPath = QDir(dir).filePath(base + QStringLiteral(".socket"));
+    if (QFile::encodeName(FSocketPath).size() > LongestSocketPath)
+        FSocketPath = QDir(QDir::tempPath()).filePath(base + QStringLiteral(".socket"));
 }
 
 TSingleInstance::~TSingleInstance()
 {
-    if (FServer)
-        FServer->close();
+    if (FListener >= 0) {
+        ::close(FListener);
+        QFile::remove(FSocketPath);
+    }
 }
 
 QByteArray TSingleInstance::UserFolderKey(const QString& folder)
@@ -65,33 +113,51 @@ bool TSingleInstance::Claim()
         FLock.reset();
         return true;
     }
+    sockaddr_un address{};
+    if (!FillAddress(FSocketPath, address))
+        return true;
     // A socket left by a copy that was killed answers nobody; the lock says it is ours to replace.
-    QLocalServer::removeServer(FServerName);
-    FServer = new QLocalServer(this);
-    FServer->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(FServer, &QLocalServer::newConnection, this, &TSingleInstance::Answer);
-    FServer->listen(FServerName);
+    ::unlink(address.sun_path);
+    FListener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (FListener < 0)
+        return true;
+    if (::bind(FListener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0
+        || ::listen(FListener, 4) != 0) {
+        ::close(FListener);
+        FListener = -1;
+        return true;
+    }
+    ::chmod(address.sun_path, 0600);
+    FListening = new QSocketNotifier(FListener, QSocketNotifier::Read, this);
+    connect(FListening, &QSocketNotifier::activated, this, &TSingleInstance::Accept);
     return true;
 }
 
-void TSingleInstance::Answer()
+void TSingleInstance::Accept()
 {
-    while (QLocalSocket* socket = FServer->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (!socket->canReadLine())
-                return;
-            if (socket->readLine() == Request) {
-                socket->write(Reply);
-                socket->flush();
-                if (FOnActivate)
-                    FOnActivate();
-                else
-                    FRequested = true;
-            }
-            socket->disconnectFromServer();
-        });
+    for (;;) {
+        const int client = ::accept4(FListener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0)
+            return;
+        // Only this user's own starts may call the window forward.
+        ucred peer{};
+        socklen_t length = sizeof(peer);
+        const bool sameUser = ::getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == getuid();
+        const bool asked = sameUser && ReadRequest(client);
+        if (asked)
+            (void)!::write(client, Reply.constData(), static_cast<std::size_t>(Reply.size()));
+        ::close(client);
+        if (asked)
+            Activated();
     }
+}
+
+void TSingleInstance::Activated()
+{
+    if (FOnActivate)
+        FOnActivate();
+    else
+        FRequested = true;
 }
 
 void TSingleInstance::SetOnActivate(std::function<void()> handler)
@@ -105,20 +171,33 @@ void TSingleInstance::SetOnActivate(std::function<void()> handler)
 
 bool TSingleInstance::ActivateRunning(int timeoutMs) const
 {
+    sockaddr_un address{};
+    if (!FillAddress(FSocketPath, address))
+        return false;
     const QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired()) {
-        QLocalSocket socket;
-        socket.connectToServer(FServerName);
-        if (socket.waitForConnected(static_cast<int>(deadline.remainingTime()))) {
-            socket.write(Request);
-            if (!socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime())))
-                return false;
-            while (!socket.canReadLine() && socket.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return false;
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0) {
+            bool answered = false;
+            if (::write(fd, Request.constData(), static_cast<std::size_t>(Request.size())) == Request.size()) {
+                QByteArray got;
+                char buffer[16];
+                while (got.size() < Reply.size() && WaitFor(fd, POLLIN, deadline)) {
+                    const ssize_t n = ::read(fd, buffer, sizeof(buffer));
+                    if (n <= 0)
+                        break;
+                    got.append(buffer, static_cast<int>(n));
+                }
+                answered = got == Reply;
             }
-            return socket.canReadLine() && socket.readLine() == Reply;
+            ::close(fd);
+            return answered;
         }
+        ::close(fd);
         // The running copy holds the lock but may not be listening yet.
-        QThread::msleep(50);
+        ::usleep(50 * 1000);
     }
     return false;
 }

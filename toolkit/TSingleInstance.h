@@ -11,13 +11,15 @@
 #include <functional>
 #include <memory>
 
-class QLocalServer;
 class QLockFile;
+class QSocketNotifier;
 
 // The lock (QLockFile) says who is first; it counts as free again once the process that took it
-// has ended, however it ended, so a crash never blocks the next start. The socket (QLocalServer)
-// carries the request to come forward; one left behind by a crash is removed by the next copy that
-// takes the lock. Both names come from a hash of the key, since socket paths are short.
+// has ended, however it ended, so a crash never blocks the next start. A Unix-domain socket beside
+// it carries the request to come forward (a plain one: Qt's own local socket would load its
+// network library and a dozen more into every start); one left behind by a crash is replaced by
+// the next copy that takes the lock, and only the same user's processes are answered. Both names
+// come from a hash of the key, since socket paths are short.
 class TSingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -37,19 +39,21 @@ public:
     // soon as it is set.
     void SetOnActivate(std::function<void()> handler);
 
-    const QString& ServerName() const { return FServerName; }
+    const QString& SocketPath() const { return FSocketPath; }
     const QString& LockFileName() const { return FLockFileName; }
 
     // The key for one user and one folder: two starts are the same program when both match.
     static QByteArray UserFolderKey(const QString& folder);
 
 private:
-    void Answer();
+    void Accept();
+    void Activated();
 
-    QString FServerName;
+    QString FSocketPath;
     QString FLockFileName;
     std::unique_ptr<QLockFile> FLock;
-    QLocalServer* FServer = nullptr;
+    int FListener = -1;
+    QSocketNotifier* FListening = nullptr;
     std::function<void()> FOnActivate;
     bool FRequested = false;
 };

@@ -151,12 +151,13 @@ private:
     // Events arrive in the middle of Qt's own event handling; act on them once it is done.
     void Later(bool replaced)
     {
+        const TKind kind = replaced ? TKind::XEmbed : TKind::None;
         QPointer<TTrayHost> host = FHost;
         QMetaObject::invokeMethod(
             FHost,
-            [this, host, replaced] {
+            [this, host, kind] {
                 if (host)
-                    host->Update(Query(), host->FStatusNotifier, replaced);
+                    host->Update(Query(), host->FStatusNotifier, kind);
             },
             Qt::QueuedConnection);
     }
@@ -182,7 +183,13 @@ TTrayHost::TTrayHost(bool watchDesktop, QObject* parent)
     : QObject(parent)
 {
     FPoll.setInterval(PollInterval);
-    connect(&FPoll, &QTimer::timeout, this, &TTrayHost::Refresh);
+    // Only the X side is asked: the bus itself reports every name that comes or goes, so a
+    // StatusNotifierItem host is never missed, while a tray may take the selection without the
+    // message it owes.
+    connect(&FPoll, &QTimer::timeout, this, [this] {
+        if (FXEmbedWatch)
+            Update(FXEmbedWatch->Query(), FStatusNotifier);
+    });
     if (!watchDesktop)
         return;
 #ifdef NIGHTGLOW_HAVE_XCB
@@ -218,6 +225,7 @@ bool TTrayHost::Present() const
         return FOverride || FXEmbed;
     case TKind::StatusNotifier:
         return FOverride || FStatusNotifier;
+    case TKind::None:
     case TKind::Either:
         break;
     }
@@ -246,23 +254,26 @@ void TTrayHost::Refresh()
 {
     const bool xembed = FXEmbedWatch ? FXEmbedWatch->Query() : false;
     const bool statusNotifier = FWatchBus && QueryStatusNotifier();
-    Update(xembed, statusNotifier, false);
+    Update(xembed, statusNotifier);
 }
 
 void TTrayHost::SetPolling(bool on)
 {
-    if (on && !FPoll.isActive())
+    FPollWanted = on;
+    if (on && FXEmbedWatch && !FPoll.isActive())
         FPoll.start();
     else if (!on)
         FPoll.stop();
 }
 
-void TTrayHost::Update(bool xembed, bool statusNotifier, bool replaced)
+void TTrayHost::Update(bool xembed, bool statusNotifier, TKind replaced)
 {
     const bool before = Present();
     FXEmbed = xembed;
     FStatusNotifier = statusNotifier;
-    if (Present() != before || (replaced && Present()))
+    // A new host of the kind the icons use must hear of them; one of the other kind need not.
+    const bool inUse = replaced != TKind::None && (FCommitted == TKind::Either || FCommitted == replaced);
+    if (Present() != before || (inUse && Present()))
         emit Changed(Present());
 }
 
@@ -276,7 +287,7 @@ void TTrayHost::WatchStatusNotifier()
     connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString&, const QString&, const QString& newOwner) {
                 // A new watcher knows none of the icons the old one had.
-                Update(FXEmbed, !newOwner.isEmpty() && QueryStatusNotifier(), true);
+                Update(FXEmbed, !newOwner.isEmpty() && QueryStatusNotifier(), TKind::StatusNotifier);
             });
     for (const char* signal : {"StatusNotifierHostRegistered", "StatusNotifierHostUnregistered"})
         bus.connect(WatcherService, WatcherPath, WatcherInterface, QString::fromLatin1(signal), this,
@@ -285,7 +296,7 @@ void TTrayHost::WatchStatusNotifier()
 
 void TTrayHost::StatusNotifierHostsChanged()
 {
-    Update(FXEmbed, QueryStatusNotifier(), false);
+    Update(FXEmbed, QueryStatusNotifier());
 }
 
 bool TTrayHost::QueryStatusNotifier() const

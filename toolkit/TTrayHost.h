@@ -15,8 +15,8 @@
 //     message to the root window and gone when its window is destroyed;
 //   - a StatusNotifierItem host: org.kde.StatusNotifierWatcher on the session bus with a host
 //     registered with it.
-// A host that announces itself in some other way is still found by Refresh, which SetPolling runs a
-// few times a second for callers that are waiting for one.
+// A tray that takes the selection without its message is still found while SetPolling is on: the
+// selection is asked for a few times a second, for callers that are waiting for a host.
 class TTrayHost : public QObject {
     Q_OBJECT
 public:
@@ -44,10 +44,12 @@ public:
 
     // Asks the desktop again now.
     void Refresh();
-    // Refresh every PollInterval ms while on; off by default.
+    // Asks for the tray selection every PollInterval ms while on (where there is an X display to
+    // ask); off by default. Each question is a round trip that wakes the program about three
+    // times, so this is for short waits only.
     void SetPolling(bool on);
-    bool Polling() const { return FPoll.isActive(); }
-    static constexpr int PollInterval = 500;
+    bool Polling() const { return FPollWanted; }
+    static constexpr int PollInterval = 1000;
 
 signals:
     // The host came, went, or was replaced by another (an icon must register anew with it).
@@ -57,9 +59,10 @@ private slots:
     void StatusNotifierHostsChanged();
 
 private:
-    enum class TKind { Either, XEmbed, StatusNotifier };
+    enum class TKind { None, Either, XEmbed, StatusNotifier };
     class XEmbedWatch;
-    void Update(bool xembed, bool statusNotifier, bool replaced);
+    // replaced: the kind whose host was replaced by another, None when none was.
+    void Update(bool xembed, bool statusNotifier, TKind replaced = TKind::None);
     void WatchStatusNotifier();
     bool QueryStatusNotifier() const;
 
@@ -69,5 +72,6 @@ private:
     bool FXEmbed = false;
     bool FStatusNotifier = false;
     bool FOverride = false;
+    bool FPollWanted = false;
     TKind FCommitted = TKind::Either;
 };

@@ -89,23 +89,28 @@ void TTrayIcon::ApplyVisibility()
 
 const QIcon& TTrayIcon::Icon() const
 {
-    if (!FIconFile.isEmpty()) {
-        FIcon = QIcon(FIconFile);
-        FIconFile.clear();
+    if (FIconLoader) {
+        FIcon = FIconLoader();
+        FIconLoader = nullptr;
     }
     return FIcon;
 }
 
 void TTrayIcon::SetIcon(const QIcon& icon)
 {
-    FIconFile.clear();
+    FIconLoader = nullptr;
     FIcon = icon;
 }
 
 void TTrayIcon::SetIconFile(const QString& fileName)
 {
+    SetIconLoader([fileName] { return QIcon(fileName); });
+}
+
+void TTrayIcon::SetIconLoader(std::function<QIcon()> loader)
+{
     FIcon = QIcon();
-    FIconFile = fileName;
+    FIconLoader = std::move(loader);
 }
 
 void TTrayIcon::SetHint(const QString& text)

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 #include <QMenu>
@@ -35,8 +36,9 @@ public:
 
     const QIcon& Icon() const;
     void SetIcon(const QIcon& icon);
-    // The icon from a file or resource, read when it is first needed.
+    // The icon from a file or resource, or from a loader, read when it is first needed.
     void SetIconFile(const QString& fileName);
+    void SetIconLoader(std::function<QIcon()> loader);
 
     const QString& Hint() const { return FHint; }
     void SetHint(const QString& text);
@@ -73,7 +75,7 @@ private:
     std::unique_ptr<QSystemTrayIcon> FSystemIcon;
     QPointer<QMenu> FPopupMenu;
     mutable QIcon FIcon;
-    mutable QString FIconFile;
+    mutable std::function<QIcon()> FIconLoader;
     QString FHint;
     bool FShowHint = false;
     bool FLeftPopup = false;

@@ -97,7 +97,7 @@ TEST(SingleInstance, NamesFitASocketPath)
     const QByteArray longKey = TSingleInstance::UserFolderKey(QString(4000, QLatin1Char('f')));
     for (const QString& folder : {runtime.path(), deep}) {
         TSingleInstance instance(longKey, folder);
-        EXPECT_LE(instance.ServerName().toLocal8Bit().size(), 100) << folder.toStdString();
+        EXPECT_LE(instance.SocketPath().toLocal8Bit().size(), 100) << folder.toStdString();
         EXPECT_TRUE(instance.Claim()) << folder.toStdString();
         TSingleInstance second(longKey, folder);
         EXPECT_FALSE(second.Claim());

@@ -206,6 +206,7 @@ TEST_F(Tray, IconOfTheSelectedDayWhileHidden)
 TEST_F(Tray, NotificationAreaComingAndGoing)
 {
     enum Step { TrayGoes, TrayComes, WaitEnds, Hide, MinimizeFromTitleBar, BackFromTaskbar };
+    // minimized: shown minimized, which a hidden window is not whatever its state.
     struct Expect {
         bool hidden, minimized, taskbarEntry, waiting;
         int hiddenInTray;
@@ -263,7 +264,7 @@ TEST_F(Tray, NotificationAreaComingAndGoing)
             }
         }
         EXPECT_EQ(Form->isHidden(), c.end.hidden) << c.what;
-        EXPECT_EQ(Form->isMinimized(), c.end.minimized) << c.what;
+        EXPECT_EQ(!Form->isHidden() && Form->isMinimized(), c.end.minimized) << c.what;
         EXPECT_EQ(Form->WantsTaskbarEntry(), c.end.taskbarEntry) << c.what;
         EXPECT_EQ(Form->WaitingForNotificationArea(), c.end.waiting) << c.what;
         EXPECT_EQ(TTrayHost::Shared()->Polling(), c.end.waiting) << c.what << ": the desktop is asked only while waiting";

@@ -8,10 +8,13 @@
 #   panel-killed   hidden in the notification area when the panel is killed: the window comes back;
 #                  the panel restarted: the window goes back into it
 #   no-tray        a panel without a notification area: minimizing from the title bar and Hide both
-#                  leave a taskbar entry, and the entry brings the window back
+#                  leave a taskbar entry, and the entry brings the window back; a panel with a
+#                  notification area replaces it: the minimized window moves into it
 #   second-start   a second start in the same folder brings the window forward and ends with status
 #                  0; a start in another folder runs on its own; a copy killed with SIGKILL does not
 #                  block the next start
+#   sni-panel      the same as late-panel and panel-killed with xfce4-panel on a session bus, whose
+#                  notification area takes icons over StatusNotifierItem (skipped without it)
 # The taskbar entries are seen on the screen: the panel draws each task button in a colour nothing
 # else on the screen has. Screenshots go to the output folder.
 # usage: run_tray.sh <program> <output folder> <scenario>
@@ -22,11 +25,27 @@ out=$(readlink -f "$2")/$3
 scenario=$3
 mkdir -p "$out"
 
-for tool in Xvfb openbox tint2 xdotool xprop xwininfo import convert; do
+tools=(Xvfb openbox tint2 xdotool xprop xwininfo import convert)
+[ "$scenario" = sni-panel ] && tools+=(dbus-run-session dbus-send xfce4-panel)
+for tool in "${tools[@]}"; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 
-work=$(mktemp -d)
+if [ "$scenario" = sni-panel ] && [ -z "${NIGHTGLOW_E2E_WORK:-}" ]; then
+    # A session bus of its own, started with the private HOME already in place, since the panel's
+    # settings service inherits the bus's environment.
+    work=$(mktemp -d)
+    export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/home/.config"
+    export XDG_CACHE_HOME="$work/home/.cache" XDG_DATA_HOME="$work/home/.local/share"
+    mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+    unset DBUS_SESSION_BUS_ADDRESS
+    NIGHTGLOW_E2E_WORK=$work dbus-run-session -- bash "$0" "$@"
+    status=$?
+    rm -rf "$work"
+    exit $status
+fi
+
+work=${NIGHTGLOW_E2E_WORK:-$(mktemp -d)}
 pids=()
 cleanup() {
     local pid
@@ -51,8 +70,10 @@ wait_for() {
 }
 
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/home/.config"
+export XDG_CACHE_HOME="$work/home/.cache" XDG_DATA_HOME="$work/home/.local/share"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM SESSION_MANAGER
+[ -n "${NIGHTGLOW_E2E_WORK:-}" ] || unset DBUS_SESSION_BUS_ADDRESS
 
 exec 3> "$work/display"
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp </dev/null >"$work/xvfb.log" 2>&1 &
@@ -227,8 +248,12 @@ no-tray)
     sleep 0.5
     no_taskbar_entry || fail "the shown window has a taskbar entry"
     say "minimized from the title bar"
-    click_minimize "$win"
-    wait_for 50 iconic "$win" || fail "the title bar's minimize button did not minimize the window"
+    # The frame may still be settling into place: a click that missed the button is tried again.
+    for attempt in 1 2 3; do
+        click_minimize "$win"
+        wait_for 20 iconic "$win" && break
+    done
+    iconic "$win" || fail "the title bar's minimize button did not minimize the window"
     wait_for 30 has_taskbar_entry || fail "minimized from the title bar without a notification area, the window has no taskbar entry"
     skips_taskbar "$win" && fail "the minimized window still asks to be off the taskbar"
     import -window root "$out/no-tray-minimized.png"
@@ -243,10 +268,25 @@ no-tray)
     wait_for 50 iconic "$win" || fail "without a notification area, Hide did not minimize the window"
     wait_for 30 has_taskbar_entry || fail "after Hide without a notification area the taskbar shows no entry"
     import -window root "$out/no-tray-hide.png"
-    xdotool mousemove 30 785 click 1
-    wait_for 50 has_main_window || fail "the taskbar entry did not bring the window back after Hide"
+    say "a notification area comes"
+    kill "$tint2_pid"
+    wait "$tint2_pid" 2>/dev/null
+    start_panel tray
+    wait_for 60 tray_embedded || fail "the icon did not come into the new notification area"
+    wait_for 30 no_main_window || fail "the window minimized for want of a notification area did not move into it"
     sleep 0.5
-    exit_by_button "$app"
+    no_taskbar_entry || fail "the window moved into the notification area but kept its taskbar entry"
+    iconic "$win" && fail "the window stayed minimized instead of going into the notification area"
+    say "Open from the icon's menu"
+    icon=$(xwininfo -tree -id "$(panel_window)" | awk '/"nightglow"/ {print $1; exit}')
+    xdotool mousemove --window "$icon" 10 10 click 1
+    sleep 0.6
+    xdotool key Down Return
+    wait_for 50 has_main_window || fail "\"Open\" did not bring the window back"
+    win=$(main_window)
+    iconic "$win" && fail "\"Open\" brought the window back minimized"
+    skips_taskbar "$win" || fail "the window came back from the icon with a taskbar entry"
+    import -window root "$out/no-tray-open.png"
     ;;
 
 second-start)
@@ -293,6 +333,72 @@ second-start)
     wait_for 100 icons_are 2 || fail "the start after a crash did not run"
     sleep 1
     kill -0 "$app" || fail "the start after a crash ended: the stale lock blocked it"
+    ;;
+
+sni-panel)
+    mkdir -p "$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml"
+    cat >"$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml" <<'EOF'
+<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=8;x=640;y=785"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="size" type="uint" value="30"/>
+      <property name="plugin-ids" type="array">
+        <value type="int" value="1"/>
+        <value type="int" value="2"/>
+      </property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="tasklist"/>
+    <property name="plugin-2" type="string" value="systray"/>
+  </property>
+</channel>
+EOF
+    watcher() {
+        dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
+            org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher string:"$1" 2>/dev/null
+    }
+    # The icon as the panel holds it: an item registered with the watcher, or a window docked in
+    # the panel's XEmbed area; the log tells which.
+    sni_items() { watcher RegisteredStatusNotifierItems | grep -c 'string "'; }
+    xembed_icons() { xwininfo -root -tree | grep -c '"nightglow": ("nightglow"'; }
+    panel_has_icon() { [ "$(sni_items)" -ge 1 ] || [ "$(xembed_icons)" -ge 1 ]; }
+    host_up() { watcher IsStatusNotifierHostRegistered | grep -q 'boolean true'; }
+    start_xfce_panel() {
+        xfce4-panel </dev/null >>"$work/xfce4-panel.log" 2>&1 &
+        panel_pid=$!
+        pids+=($panel_pid)
+        wait_for 150 host_up || fail "xfce4-panel's notification area did not come up"
+    }
+    settings_folder "$work/a" 1
+    start_program "$work/a"
+    wait_for 100 has_main_window || fail "the window did not show at start-up"
+    sleep 2.5
+    has_main_window || fail "with no notification area yet, the window went away at the first tick"
+    say "xfce4-panel 4 s after the program"
+    start_xfce_panel
+    wait_for 80 panel_has_icon || fail "the icon did not come into the late panel"
+    wait_for 50 no_main_window || fail "the window did not hide into the late panel"
+    say "icon: $(sni_items) StatusNotifierItem, $(xembed_icons) XEmbed"
+    [ "$(sni_items)" -ge 1 ] || fail "the icon went in over XEmbed, not StatusNotifierItem"
+    import -window root "$out/sni-hidden.png"
+    say "panel killed"
+    kill -KILL "$panel_pid"
+    wait "$panel_pid" 2>/dev/null
+    wait_for 50 has_main_window || fail "the window did not come back when the panel went"
+    iconic "$(main_window)" && fail "the window came back minimized"
+    say "panel restarted"
+    start_xfce_panel
+    wait_for 80 panel_has_icon || fail "the icon did not come into the restarted panel"
+    wait_for 50 no_main_window || fail "the window did not go back into the restarted panel"
+    say "icon: $(sni_items) StatusNotifierItem, $(xembed_icons) XEmbed"
+    import -window root "$out/sni-hidden-again.png"
     ;;
 
 *)

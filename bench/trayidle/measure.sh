@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Nightglow authors
+# SPDX-License-Identifier: GPL-3.0-or-later
+# CPU time and wake-ups of the window in the states around a hide that has nowhere to go yet, in one
+# run, on a private X display with openbox, tint2 and a session bus:
+#   waiting    started hidden with a panel that has no notification area: the window waits for one
+#              (it watches for the tray and asks for it a few times a second)
+#   minimized  the same after the wait: minimized to a taskbar entry, watching only
+#   hidden     started hidden with a notification area: hidden in it
+#   shown      an ordinary start, the window shown, for the scale
+# CPU from /proc/<pid>/task/*/schedstat, context switches from voluntary and nonvoluntary
+# ctxt_switches of every thread, both over SECONDS (default 20) in each state.
+# usage: bench/trayidle/measure.sh [program]   (default: build/app/nightglow)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+top=$(cd "$here/../.." && pwd)
+program=$(readlink -f "${1:-$top/build/app/nightglow}")
+seconds=${SECONDS_EACH:-20}
+[ -x "$program" ] || { echo "no program $program" >&2; exit 1; }
+
+if [ -z "${NIGHTGLOW_BENCH_BUS:-}" ]; then
+  exec env NIGHTGLOW_BENCH_BUS=1 dbus-run-session -- "$0" "$@"
+fi
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  local p
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/home/.config"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+unset WAYLAND_DISPLAY SESSION_MANAGER QT_QPA_PLATFORM
+
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(tr -d '\n' <"$work/display")"
+openbox >/dev/null 2>&1 &
+pids+=($!)
+sleep 1
+
+panel() { # items: "T" taskbar only, "TS" with a notification area
+  printf 'panel_items = %s\npanel_size = 100%% 30\npanel_position = bottom center horizontal\nsystray_icon_size = 24\n' "$1" >"$work/tint2-$1.rc"
+  tint2 -c "$work/tint2-$1.rc" >/dev/null 2>&1 &
+  panel_pid=$!
+  pids+=($panel_pid)
+  sleep 1
+}
+
+tasks() {
+  local t
+  for t in /proc/"$1"/task/*; do
+    awk -v tid="${t##*/}" 'FILENAME ~ /schedstat$/ { cpu = $1 } /^(non)?voluntary_ctxt_switches/ { s += $2 }
+      END { print tid, cpu + 0, s + 0 }' "$t/schedstat" "$t/status" 2>/dev/null || true
+  done
+}
+# "CPU ms per minute, switches per second" over $seconds.
+measure() {
+  tasks "$1" >"$work/before"
+  sleep "$seconds"
+  tasks "$1" >"$work/after"
+  awk -v t="$seconds" 'NR == FNR { c[$1] = $2; s[$1] = $3; next }
+    { dc += $2 - c[$1]; ds += $3 - s[$1] }
+    END { printf "%.1f %.2f\n", dc / 1e6 * 60 / t, ds / t }' "$work/before" "$work/after"
+}
+run() { # line 11
+  mkdir -p "$work/run$1"
+  printf '59\r\n181\r\n0\r\n12\r\n0\r\n0\r\n0\r\n00\r\n00\r\n0\r\n%s\r\n0\r\n' "$1" >"$work/run$1/mfpref.ini"
+  (cd "$work/run$1" && exec "$program" >/dev/null 2>&1) &
+  app=$!
+  pids+=($app)
+}
+stop() { kill "$app"; wait "$app" 2>/dev/null || true; }
+
+panel T
+run 1
+sleep 5 # past the first tick and the animation; the wait has 25 s left
+measure "$app" >"$work/waiting"
+sleep $((30 - 5 - seconds + 5)) # the wait (from the first tick, 1 s after the start) is over
+iconic=
+for id in $(xdotool search --name '^Nightglow 3\.2$'); do
+  xprop -id "$id" WM_STATE | grep -q Iconic && iconic=$id
+done
+[ -n "$iconic" ] || { echo "the window did not minimize at the end of the wait" >&2; exit 1; }
+measure "$app" >"$work/minimized"
+stop
+kill "$panel_pid"; wait "$panel_pid" 2>/dev/null || true
+
+panel TS
+run 1
+sleep 5
+measure "$app" >"$work/hidden"
+stop
+rm -rf "$work/run1"
+run 0
+sleep 12 # the start-up's own timers are over
+measure "$app" >"$work/shown"
+stop
+
+echo "idle over ${seconds} s in each state (one run; CPU ms per minute, context switches per second, all threads)"
+printf '  %-40s %10s %10s\n' "" "CPU" "switches"
+for state in waiting minimized hidden shown; do
+  read -r cpu sw <"$work/$state"
+  case $state in
+  waiting) what="waiting for a notification area" ;;
+  minimized) what="minimized for want of one" ;;
+  hidden) what="hidden in a notification area" ;;
+  shown) what="shown" ;;
+  esac
+  printf '  %-40s %10s %10s\n' "$what" "$cpu" "$sw"
+done
