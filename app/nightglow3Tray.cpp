@@ -328,6 +328,7 @@ void TForm1::closeEvent(QCloseEvent* event)
     Traymoon->SetIconVisible(false);
     for (TTimer* timer : {Timer1, Timer2, Timer3, Timer4, Timer5})
         timer->SetEnabled(false);
+    StopWaitingForTray();
     if (!FClosing) {
         FClosing = true;
         // Quit once this close has finished, so that nothing still open can refuse it.

@@ -249,7 +249,11 @@ TForm1::TForm1(TMessageSink* messages, QWidget* parent)
     FTrayWait = new QTimer(this);
     FTrayWait->setSingleShot(true);
     connect(FTrayWait, &QTimer::timeout, this, [this] { TrayWaitTimer(this); });
-    connect(TTrayHost::Shared(), &TTrayHost::Changed, this, [this] { NotificationAreaChanged(); });
+    // Watching the desktop for its notification area asks the X server and the session bus; that
+    // can wait until the window is on the screen, as the icon does.
+    QTimer::singleShot(0, this, [this] {
+        connect(TTrayHost::Shared(), &TTrayHost::Changed, this, [this] { NotificationAreaChanged(); });
+    });
     CreateKeyboardOrderAndNames();
 
     FormCreate(this);

@@ -79,14 +79,14 @@ exec 3> "$work/display"
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp </dev/null >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 exec 3>&-
-wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
+wait_for 300 test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=":$(head -n1 "$work/display")"
 say "display $DISPLAY"
 
 openbox </dev/null >"$work/openbox.log" 2>&1 &
 pids+=($!)
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-wait_for 100 wm_running || fail "openbox did not start"
+wait_for 300 wm_running || fail "openbox did not start: $(cat "$work/openbox.log")"
 
 # A panel along the bottom: task buttons in pure magenta, with ("TS") or without ("T") a
 # notification area.
@@ -139,7 +139,7 @@ start_panel() {
     tint2 -c "$work/tint2-$1.rc" </dev/null >>"$work/tint2.log" 2>&1 &
     tint2_pid=$!
     pids+=($tint2_pid)
-    wait_for 100 xdotool search --classname tint2 || fail "tint2 did not start"
+    wait_for 300 xdotool search --classname tint2 || fail "tint2 did not start"
 }
 panel_window() { xdotool search --classname tint2 2>/dev/null | head -n1; }
 
