@@ -75,11 +75,21 @@ mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM SESSION_MANAGER
 [ -n "${NIGHTGLOW_E2E_WORK:-}" ] || unset DBUS_SESSION_BUS_ADDRESS
 
-exec 3> "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp </dev/null >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-exec 3>&-
-wait_for 300 test -s "$work/display" || fail "Xvfb did not start"
+# A free display number, chosen by the server itself. On a machine shared with other X servers
+# starting at the same moment, a server may lose its number to another: try again with a new one.
+xvfb_up() { kill -0 "$xvfb_pid" 2>/dev/null && xprop -display ":$(head -n1 "$work/display")" -root >/dev/null 2>&1; }
+for attempt in 1 2 3; do
+    : >"$work/display"
+    exec 3> "$work/display"
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp </dev/null >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    exec 3>&-
+    wait_for 300 test -s "$work/display" && wait_for 50 xvfb_up && break
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+done
+pids+=($xvfb_pid)
+xvfb_up || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(head -n1 "$work/display")"
 say "display $DISPLAY"
 
