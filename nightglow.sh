@@ -22,7 +22,7 @@ jobs=${NIGHTGLOW_JOBS:-$(nproc)}
 packages=(
   cmake g++ make pkg-config libxcb1-dev git
   qt6-base-dev libgtest-dev libbenchmark-dev
-  fonts-wine fonts-liberation2
+  fonts-wine fonts-liberation2 fonts-dejavu-core
   xvfb xauth openbox tint2 xdotool x11-utils imagemagick dbus libxcb-damage0-dev faketime xfce4-panel
   at-spi2-core python3-pyatspi
   desktop-file-utils appstream reuse man-db

@@ -205,6 +205,11 @@ bool TMainSettings::Load(const QString& fileName)
 
 bool TMainSettings::Save(const QString& fileName) const
 {
+    // The new file takes the place of what the name (or a link there) points to: that must be a
+    // regular file, or nothing yet. A pipe, a device or a folder stays as it is.
+    struct stat st {};
+    if (::stat(QFile::encodeName(fileName).constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        return false;
     QSaveFile file(fileName);
     // Unbuffered, so that a short write (a full disk, a file-size limit) shows in write()'s count:
     // a buffered device would find out only while committing, and not always.

@@ -43,20 +43,29 @@ fi
 seeds=$(grep -c '^Executed ' "$work/seeds.log")
 grep '^nightglow-fuzz: ' "$work/seeds.log" | sed "s/^nightglow-fuzz: /$name: /"
 echo "$name: all $seeds seeds pass"
-# New inputs go to the scratch corpus (the first folder); the committed seeds stay as they are.
-"$target" "${common[@]}" -max_total_time="$seconds" -fork="$jobs" -ignore_crashes=0 -ignore_timeouts=0 -ignore_ooms=0 \
-  -print_final_stats=1 -dict="$here/settings.dict" -artifact_prefix="$work/artifacts/" \
-  "$work/corpus" "$here/corpus/settings" >"$work/log" 2>&1
-rc=$?
-cat "$work/log"
-# The parallel session's progress lines read "#<runs>: cov: <edges> ft: ...".
-runs=$(sed -n 's/^#\([0-9]*\): cov.*/\1/p' "$work/log" | tail -1)
-cov=$(grep -Eo 'cov: [0-9]+' "$work/log" | tail -1)
-if [ $rc -ne 0 ] || grep -qE '^(==[0-9]+==ERROR|SUMMARY: (Address|UndefinedBehavior|Leak)Sanitizer)|runtime error:|check failed' "$work/log"; then
+# Independent processes over one scratch corpus (the first folder; the committed seeds stay as they
+# are), each started once: libFuzzer's fork mode would start a new process, and build a new window,
+# for every short job. Each process reloads the corpus the others add to.
+pids=()
+for i in $(seq 1 "$jobs"); do
+  "$target" "${common[@]}" -max_total_time="$seconds" -seed="$i" -print_final_stats=1 \
+    -dict="$here/settings.dict" -artifact_prefix="$work/artifacts/" \
+    "$work/corpus" "$here/corpus/settings" >"$work/log.$i" 2>&1 &
+  pids+=($!)
+done
+rc=0
+for pid in "${pids[@]}"; do
+  wait "$pid" || rc=$?
+done
+cat "$work"/log.*
+# Each process ends with "Done <runs> runs in <seconds> second(s)".
+runs=$(cat "$work"/log.* | sed -n 's/^Done \([0-9]*\) runs in .*/\1/p' | awk '{ n += $1 } END { print n + 0 }')
+cov=$(cat "$work"/log.* | grep -Eo 'cov: [0-9]+' | sort -t' ' -k2 -n | tail -1)
+if [ $rc -ne 0 ] || cat "$work"/log.* | grep -qE '^(==[0-9]+==ERROR|SUMMARY: (Address|UndefinedBehavior|Leak)Sanitizer|SUMMARY: libFuzzer)|runtime error:|check failed'; then
   cp -r "$work/artifacts/." "$keep/" 2>/dev/null || true
   echo "nightglow-fuzz: $name FAILED after ${runs:-?} runs (exit $rc); inputs kept in $keep"
   exit 1
 fi
 # Runs per second and process over the whole session, its processes' start-ups included.
-per=$(( ${runs:-0} / (seconds > 0 ? seconds : 1) / jobs ))
-echo "nightglow-fuzz: $name: $seeds seeds, then ${runs:-0} runs in ${seconds}s with $jobs processes (${per} runs/s each), ${cov:-cov: ?} edges, no fault"
+per=$(( runs / (seconds > 0 ? seconds : 1) / jobs ))
+echo "nightglow-fuzz: $name: $seeds seeds, then $runs runs in ${seconds}s with $jobs processes (${per} runs/s each), ${cov:-cov: ?} edges, no fault"

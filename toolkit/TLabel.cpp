@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPainter>
 
 #include <cmath>
@@ -109,9 +110,11 @@ void TLabel::UpdateOverstrike()
     FOverstruck = current.bold() && !QFontDatabase::isScalable(QFontInfo(current).family());
 }
 
+// The label's own screen, and every other one it may be moved to (the application's ratio is the
+// highest of them).
 bool TLabel::OneToOne() const
 {
-    return devicePixelRatioF() == 1.0;
+    return devicePixelRatioF() == 1.0 && qGuiApp->devicePixelRatio() == 1.0;
 }
 
 // At 1x the glyphs are placed on whole pixels and end within the rounded metrics. On a denser

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Nightglow authors
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The real window on a high-density screen: this program runs once for each device-pixel ratio,
-// given by QT_SCALE_FACTOR. Every text must use a face that scales, and no text may be cut off by
+// given by QT_SCALE_FACTOR (or QT_SCREEN_SCALE_FACTORS). Every text must use a face that scales, and no text may be cut off by
 // the control that draws it; the pictures come from the set drawn at twice the size.
 #include "behaviour_fixture.h"
 
@@ -9,6 +9,7 @@
 #include <QFontInfo>
 #include <QPainter>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStyleOptionButton>
 
 #include <cmath>
@@ -18,10 +19,14 @@ namespace {
 
 const QString BitmapFace = QStringLiteral("MS Sans Serif");
 
+// The ratio the run asks for: QT_SCALE_FACTOR for the whole application, or the first screen's
+// factor of QT_SCREEN_SCALE_FACTORS.
 qreal RatioAsked()
 {
     bool ok = false;
-    const qreal ratio = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
+    qreal ratio = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
+    if (!ok)
+        ratio = qEnvironmentVariable("QT_SCREEN_SCALE_FACTORS").split(QRegularExpression(QStringLiteral("[;,]"))).value(0).toDouble(&ok);
     return ok ? ratio : 1.0;
 }
 
@@ -206,7 +211,7 @@ bool RightAligned(const TLabel* l) { return (l->Alignment() & Qt::AlignRight) !=
 TEST_F(HighDensity, TheWindowRunsAtTheRatioAskedAndKeepsItsLogicalSize)
 {
     const qreal ratio = RatioAsked();
-    ASSERT_NE(ratio, 1.0) << "run with QT_SCALE_FACTOR set";
+    ASSERT_NE(ratio, 1.0) << "run with QT_SCALE_FACTOR or QT_SCREEN_SCALE_FACTORS set";
     EXPECT_DOUBLE_EQ(Form->devicePixelRatioF(), ratio);
     EXPECT_EQ(Form->size(), QSize(800, 480));
     EXPECT_EQ(Form->grab().toImage().size(), QSize(qRound(800 * ratio), qRound(480 * ratio)));

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -273,6 +274,51 @@ TEST_F(SettingsFile, FailedSaveWithAFolderInTheFilesPlaceKeepsIt)
     EXPECT_TRUE(QFileInfo(path()).isDir());
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("mfpref.ini/inside"))).isDir());
     EXPECT_EQ(folder(), QStringList{QStringLiteral("mfpref.ini")}) << "no temporary file is left behind";
+}
+
+TEST_F(SettingsFile, SaveThroughALinkWritesOnlyARegularFile)
+{
+    // A settings file kept elsewhere behind a link is written where the link points; anything
+    // but a regular file there is left alone, so a link can never make Save replace a pipe or a
+    // device with a file of settings.
+    const QString target = dir.filePath(QStringLiteral("target"));
+    struct Case {
+        const char* name;
+        std::function<void()> make; // creates the link's target, if any
+        bool saved;
+        std::function<bool()> targetIntact;
+    };
+    const auto isFifo = [&] {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(target).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
+    };
+    const Case cases[] = {
+        {"a regular file", [&] { QFile f(target); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); }, true,
+         [&] { return QFileInfo(target).isFile() && !QFileInfo(target).isSymLink(); }},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(target).constData(), 0600), 0); }, false, isFifo},
+        {"a folder", [&] { ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("target"))); }, false,
+         [&] { return QFileInfo(target).isDir(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        ASSERT_TRUE(QFile::link(target, path()));
+        TMainSettings s;
+        EXPECT_EQ(s.Save(path()), c.saved);
+        EXPECT_TRUE(QFileInfo(path()).isSymLink()) << "the link stays a link";
+        EXPECT_TRUE(c.targetIntact());
+        if (c.saved) {
+            QFile f(target);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), s.Serialized());
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System),
+                  (QStringList{QStringLiteral("mfpref.ini"), QStringLiteral("target")}))
+            << "no temporary file is left behind";
+        QFile::remove(path());
+        QDir(dir.path()).rmdir(QStringLiteral("target"));
+        QFile::remove(target);
+    }
 }
 
 TEST_F(SettingsFile, FailedWriteKeepsTheOldFile)
