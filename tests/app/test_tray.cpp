@@ -175,7 +175,12 @@ TEST_F(Tray, EveryExitEndsTheSameWay)
         TearDown();
         SetUp();
         Form->Button2Click(); // Exit works from hiding too
+        TrayAvailable = false;
+        Form->NotificationAreaChanged(); // and from waiting for the notification area to come back
+        ASSERT_TRUE(Form->WaitingForNotificationArea()) << c.what;
         (Form.get()->*c.exit)(nullptr);
+        EXPECT_FALSE(Form->WaitingForNotificationArea()) << c.what << ": the wait ends with the program";
+        EXPECT_FALSE(TTrayHost::Shared()->Polling()) << c.what;
         EXPECT_TRUE(Form->isHidden()) << c.what;
         EXPECT_FALSE(Form->Traymoon->IconVisible()) << c.what << ": the icon is removed";
         for (TTimer* timer : {Form->Timer1, Form->Timer2, Form->Timer3, Form->Timer4, Form->Timer5})
