@@ -465,8 +465,9 @@ TEST_F(Startup, TheOffsetIsTheOneTheZoneControlsShow)
         EXPECT_EQ(Line(TMainSettings::TimeZoneIndex), QByteArray::number(c.row)) << c.what;
         EXPECT_EQ(Line(TMainSettings::SummerTime), QByteArray(c.line5)) << c.what;
         EXPECT_EQ(Line(TMainSettings::HalfHour), QByteArray(c.line7)) << c.what;
-        if (c.unchanged)
+        if (c.unchanged) {
             EXPECT_EQ(Form->Memospara.Serialized(), *c.file) << c.what << ": a file the window wrote stays as it is";
+        }
 
         // The Sun's transit is the engine's, shifted by the offset the controls show.
         TZKCalendar engine;
@@ -477,8 +478,9 @@ TEST_F(Startup, TheOffsetIsTheOneTheZoneControlsShow)
         engine.UpdateCalendar(c.offset);
         EXPECT_EQ(ShownTime(Form->solhogstupp->Caption()), TimeOfDay(engine.AstroData().SunTransit))
             << c.what << ": " << Form->solhogstupp->Caption().toStdString();
-        if (c.file && c.file->contains("\r\n197\r\n") && c.row == 11 && !c.halfHour && !c.summer)
+        if (c.file && c.file->contains("\r\n197\r\n") && c.row == 11 && !c.halfHour && !c.summer) {
             EXPECT_EQ(ShownTime(Form->solhogstupp->Caption()), "09:45:45") << c.what;
+        }
 
         // Saved and started again: the same controls, the same times, the same lines.
         QStringList shown;
@@ -588,8 +590,9 @@ TEST_F(Startup, TodayIsTheClocksDateInEveryYearOfTheList)
         EXPECT_EQ(Form->ZKCalendar->Day(), c.day) << what;
         // The year list's first scan stops at 2400, as it always has; the calendar holds the date.
         EXPECT_EQ(Row("ListBox1"), QString::number(std::min(c.year, 2400))) << what;
-        if (c.year <= 2400)
+        if (c.year <= 2400) {
             EXPECT_EQ(Row("ListBox2"), QString::number(c.month)) << what;
+        }
     }
     DateUtils::SetClockSource(previous);
 }
