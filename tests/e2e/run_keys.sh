@@ -47,12 +47,22 @@ export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM SESSION_MANAGER QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
 
-# Room for the window at twice its size.
-exec 3> "$work/display"
-Xvfb -displayfd 3 -screen 0 2400x1400x24 -nolisten tcp </dev/null >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-exec 3>&-
-wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
+# Room for the window at twice its size. A free display number, chosen by the server itself; on
+# a machine shared with other X servers starting at the same moment, a server may lose its number
+# to another: try again with a new one.
+xvfb_up() { kill -0 "$xvfb_pid" 2>/dev/null && xprop -display ":$(head -n1 "$work/display")" -root >/dev/null 2>&1; }
+for attempt in 1 2 3; do
+    : >"$work/display"
+    exec 3> "$work/display"
+    Xvfb -displayfd 3 -screen 0 2400x1400x24 -nolisten tcp </dev/null >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    exec 3>&-
+    wait_for 300 test -s "$work/display" && wait_for 50 xvfb_up && break
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+done
+pids+=($xvfb_pid)
+xvfb_up || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(head -n1 "$work/display")"
 say "display $DISPLAY"
 
