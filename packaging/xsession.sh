@@ -2,39 +2,93 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the checks and measurements that need a real display: a private Xvfb on a display
 # number it picks itself, openbox as window manager, tint2 as taskbar and notification area, and a
-# private HOME and XDG_RUNTIME_DIR, so nothing is written into the user's own.
-#   xsession_start <folder>   starts it all, exports DISPLAY, HOME and XDG_RUNTIME_DIR
-#   xsession_stop             ends what xsession_start started
+# private HOME, XDG folders and XDG_RUNTIME_DIR, so nothing is written into the user's own.
+#   xsession_home <folder>           only the private HOME and XDG folders, exported
+#   xsession_start <folder> [opts]   xsession_home, then the X server, openbox and (unless told
+#                                    otherwise) tint2; exports DISPLAY. Logs go into <folder>.
+#       --screen WxH   the screen's size (1280x800)
+#       --no-panel     no tint2: the caller starts its own panel, or none
+#       --keep-bus     keep the caller's session bus (by default the session has none)
+#   xsession_panel [config]          starts tint2 (with that config file) and waits until it shows;
+#                                    its pid is in $xs_panel_pid
+#   xsession_own <pid>...            processes xsession_stop ends too, before the session's own
+#   xsession_stop                    ends them all, the last started first
+#   wait_for <tenths> <command>...   waits up to that many tenths of a second for the command
+# Every wait is generous: on a loaded machine an X server or window manager may take seconds.
 xs_pids=()
+xs_panel_pid=
 
-xsession_start() {
-  xs_dir=$1
-  mkdir -p "$xs_dir/home" "$xs_dir/runtime"
-  chmod 700 "$xs_dir/runtime"
-  export HOME="$xs_dir/home" XDG_RUNTIME_DIR="$xs_dir/runtime"
-  unset WAYLAND_DISPLAY SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$xs_dir/display" >"$xs_dir/xvfb.log" 2>&1 &
-  xs_pids+=($!)
-  local i
-  for i in $(seq 100); do
-    [ -s "$xs_dir/display" ] && break
+wait_for() {
+  local tenths=$1 i
+  shift
+  for ((i = 0; i < tenths; i++)); do
+    "$@" >/dev/null 2>&1 && return 0
     sleep 0.1
   done
-  [ -s "$xs_dir/display" ] || { echo "Xvfb did not start"; cat "$xs_dir/xvfb.log"; return 1; }
-  export DISPLAY=":$(tr -d '\n' <"$xs_dir/display")"
-  openbox >"$xs_dir/openbox.log" 2>&1 &
-  xs_pids+=($!)
-  tint2 >"$xs_dir/tint2.log" 2>&1 &
-  xs_pids+=($!)
-  # Ready when the window manager has announced itself and the panel is on screen.
-  for i in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' &&
-      xdotool search --onlyvisible --class tint2 >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  echo "the window manager or the panel did not start on $DISPLAY"
   return 1
 }
+
+xsession_home() {
+  xs_dir=$1
+  export HOME="$xs_dir/home" XDG_RUNTIME_DIR="$xs_dir/runtime" XDG_CONFIG_HOME="$xs_dir/home/.config"
+  export XDG_CACHE_HOME="$xs_dir/home/.cache" XDG_DATA_HOME="$xs_dir/home/.local/share"
+  mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  unset WAYLAND_DISPLAY QT_QPA_PLATFORM SESSION_MANAGER QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
+}
+
+xs_xvfb_up() {
+  kill -0 "$xs_xvfb_pid" 2>/dev/null && xprop -display ":$(head -n1 "$xs_dir/display")" -root >/dev/null 2>&1
+}
+
+xsession_start() {
+  local screen=1280x800 panel=1 keep_bus=0 attempt
+  xsession_home "$1"
+  shift
+  while [ $# -gt 0 ]; do
+    case $1 in
+    --screen) screen=$2; shift ;;
+    --no-panel) panel=0 ;;
+    --keep-bus) keep_bus=1 ;;
+    *) echo "xsession_start: unknown option $1"; return 2 ;;
+    esac
+    shift
+  done
+  [ "$keep_bus" = 1 ] || unset DBUS_SESSION_BUS_ADDRESS
+
+  # A free display number, chosen by the server itself. On a machine shared with other X servers
+  # starting at the same moment, a server may lose its number to another: try again with a new one.
+  for attempt in 1 2 3; do
+    : >"$xs_dir/display"
+    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$xs_dir/display" </dev/null >"$xs_dir/xvfb.log" 2>&1 &
+    xs_xvfb_pid=$!
+    wait_for 300 test -s "$xs_dir/display" && wait_for 50 xs_xvfb_up && break
+    kill "$xs_xvfb_pid" 2>/dev/null || true
+    wait "$xs_xvfb_pid" 2>/dev/null || true
+  done
+  xs_pids+=("$xs_xvfb_pid")
+  xs_xvfb_up || { echo "Xvfb did not start (attempt $attempt): $(cat "$xs_dir/xvfb.log")"; return 1; }
+  DISPLAY=":$(head -n1 "$xs_dir/display")"
+  export DISPLAY
+
+  openbox </dev/null >"$xs_dir/openbox.log" 2>&1 &
+  xs_pids+=($!)
+  # Ready when the window manager has announced itself.
+  wait_for 300 xs_wm_running || { echo "openbox did not start on $DISPLAY: $(cat "$xs_dir/openbox.log")"; return 1; }
+  [ "$panel" = 0 ] || xsession_panel '' # tint2's own configuration
+}
+
+xs_wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+
+xsession_panel() {
+  tint2 ${1:+-c "$1"} </dev/null >>"$xs_dir/tint2.log" 2>&1 &
+  xs_panel_pid=$!
+  xs_pids+=("$xs_panel_pid")
+  wait_for 300 xdotool search --onlyvisible --class tint2 ||
+    { echo "tint2 did not start on $DISPLAY: $(cat "$xs_dir/tint2.log")"; return 1; }
+}
+
+xsession_own() { xs_pids+=("$@"); }
 
 xsession_stop() {
   local i

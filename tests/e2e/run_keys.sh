@@ -21,58 +21,16 @@ for tool in Xvfb openbox tint2 xdotool xprop xwininfo import; do
 done
 
 work=$(mktemp -d)
-pids=()
-cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=../../packaging/xsession.sh
+. "$(dirname "$(readlink -f "$0")")/../../packaging/xsession.sh"
+trap 'xsession_stop; rm -rf "$work"' EXIT
 
 fail() { echo "FAIL: $*"; [ -n "${DISPLAY:-}" ] && import -window root "$out/keys-failure.png" 2>/dev/null; exit 1; }
 say() { echo "-- $*"; }
 
-wait_for() {
-    local tenths=$1; shift
-    local i
-    for ((i = 0; i < tenths; i++)); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/home/.config"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM SESSION_MANAGER QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
-
-# Room for the window at twice its size. A free display number, chosen by the server itself; on
-# a machine shared with other X servers starting at the same moment, a server may lose its number
-# to another: try again with a new one.
-xvfb_up() { kill -0 "$xvfb_pid" 2>/dev/null && xprop -display ":$(head -n1 "$work/display")" -root >/dev/null 2>&1; }
-for attempt in 1 2 3; do
-    : >"$work/display"
-    exec 3> "$work/display"
-    Xvfb -displayfd 3 -screen 0 2400x1400x24 -nolisten tcp </dev/null >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    exec 3>&-
-    wait_for 300 test -s "$work/display" && wait_for 50 xvfb_up && break
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-done
-pids+=($xvfb_pid)
-xvfb_up || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
+# Room for the window at twice its size.
+xsession_start "$work" --screen 2400x1400 --keep-bus || fail "no X session"
 say "display $DISPLAY"
-
-openbox </dev/null >"$work/openbox.log" 2>&1 &
-pids+=($!)
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-wait_for 100 wm_running || fail "openbox did not start"
-tint2 </dev/null >"$work/tint2.log" 2>&1 &
-pids+=($!)
-wait_for 100 xdotool search --classname tint2 || fail "tint2 did not start"
 tint2_window=$(xdotool search --classname tint2 | head -n1)
 sleep 0.5
 
@@ -131,7 +89,7 @@ mkdir -p "$run"
 cd "$run"
 "$program" </dev/null >"$work/program1.log" 2>&1 &
 app=$!
-pids+=($app)
+xsession_own "$app"
 say "load message"
 answer_message "load message" keys-message-load.png
 wait_for 100 has_main_window 800 480 || fail "the window did not appear at 800 x 480"
@@ -164,7 +122,7 @@ say "Xft.dpi 192"
 xprop -root -format RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t192')"
 "$program" </dev/null >"$work/program2.log" 2>&1 &
 app=$!
-pids+=($app)
+xsession_own "$app"
 wait_for 100 has_main_window 1600 960 || fail "at Xft.dpi 192 the window is not 1600 x 960: $(program_windows)"
 win=$(main_window 1600 960)
 sleep 4 # the animation reaches the day's picture
@@ -179,7 +137,7 @@ xprop -root -remove RESOURCE_MANAGER
 say "QT_SCALE_FACTOR=1.5"
 QT_SCALE_FACTOR=1.5 "$program" </dev/null >"$work/program3.log" 2>&1 &
 app=$!
-pids+=($app)
+xsession_own "$app"
 wait_for 100 has_main_window 1200 720 || fail "at 1.5 the window is not 1200 x 720: $(program_windows)"
 win=$(main_window 1200 720)
 sleep 4

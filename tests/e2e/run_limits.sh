@@ -35,18 +35,7 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*"; [ -n "${DISPLAY:-}" ] && import -window root "$out/limits-failure.png" 2>/dev/null; exit 1; }
 say() { echo "-- $*"; }
 
-wait_for() { # tenths of a second, then the command
-    local tenths=$1 i
-    shift
-    for ((i = 0; i < tenths; i++)); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
 xsession_start "$work/session" || fail "no X session"
-unset QT_QPA_PLATFORM
 say "display $DISPLAY"
 
 # The program's visible windows as "id width height type".

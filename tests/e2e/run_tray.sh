@@ -31,13 +31,14 @@ for tool in "${tools[@]}"; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 
+# shellcheck source=../../packaging/xsession.sh
+. "$(dirname "$(readlink -f "$0")")/../../packaging/xsession.sh"
+
 if [ "$scenario" = sni-panel ] && [ -z "${NIGHTGLOW_E2E_WORK:-}" ]; then
     # A session bus of its own, started with the private HOME already in place, since the panel's
     # settings service inherits the bus's environment.
     work=$(mktemp -d)
-    export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/home/.config"
-    export XDG_CACHE_HOME="$work/home/.cache" XDG_DATA_HOME="$work/home/.local/share"
-    mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+    xsession_home "$work"
     unset DBUS_SESSION_BUS_ADDRESS
     NIGHTGLOW_E2E_WORK=$work dbus-run-session -- bash "$0" "$@"
     status=$?
@@ -46,57 +47,15 @@ if [ "$scenario" = sni-panel ] && [ -z "${NIGHTGLOW_E2E_WORK:-}" ]; then
 fi
 
 work=${NIGHTGLOW_E2E_WORK:-$(mktemp -d)}
-pids=()
-cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'xsession_stop; rm -rf "$work"' EXIT
 
 fail() { echo "FAIL ($scenario): $*"; [ -n "${DISPLAY:-}" ] && import -window root "$out/failure.png" 2>/dev/null; exit 1; }
 say() { echo "-- $*"; }
 
-# Waits up to $1 tenths of a second for the command that follows to succeed.
-wait_for() {
-    local tenths=$1; shift
-    local i
-    for ((i = 0; i < tenths; i++)); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/home/.config"
-export XDG_CACHE_HOME="$work/home/.cache" XDG_DATA_HOME="$work/home/.local/share"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM SESSION_MANAGER
-[ -n "${NIGHTGLOW_E2E_WORK:-}" ] || unset DBUS_SESSION_BUS_ADDRESS
-
-# A free display number, chosen by the server itself. On a machine shared with other X servers
-# starting at the same moment, a server may lose its number to another: try again with a new one.
-xvfb_up() { kill -0 "$xvfb_pid" 2>/dev/null && xprop -display ":$(head -n1 "$work/display")" -root >/dev/null 2>&1; }
-for attempt in 1 2 3; do
-    : >"$work/display"
-    exec 3> "$work/display"
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp </dev/null >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    exec 3>&-
-    wait_for 300 test -s "$work/display" && wait_for 50 xvfb_up && break
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-done
-pids+=($xvfb_pid)
-xvfb_up || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
+# The panel comes later, in the scenario's own configuration. Within the private session bus
+# started above, that bus is kept.
+xsession_start "$work" --no-panel ${NIGHTGLOW_E2E_WORK:+--keep-bus} || fail "no X session"
 say "display $DISPLAY"
-
-openbox </dev/null >"$work/openbox.log" 2>&1 &
-pids+=($!)
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-wait_for 300 wm_running || fail "openbox did not start: $(cat "$work/openbox.log")"
 
 # A panel along the bottom: task buttons in pure magenta, with ("TS") or without ("T") a
 # notification area.
@@ -146,10 +105,8 @@ panel_config T >"$work/tint2-taskbar.rc"
 
 tint2_pid=
 start_panel() {
-    tint2 -c "$work/tint2-$1.rc" </dev/null >>"$work/tint2.log" 2>&1 &
-    tint2_pid=$!
-    pids+=($tint2_pid)
-    wait_for 300 xdotool search --classname tint2 || fail "tint2 did not start"
+    xsession_panel "$work/tint2-$1.rc" || fail "tint2 did not start"
+    tint2_pid=$xs_panel_pid
 }
 panel_window() { xdotool search --classname tint2 2>/dev/null | head -n1; }
 
@@ -188,7 +145,7 @@ settings_folder() {
 start_program() {
     (cd "$1" && exec "$program" </dev/null >>"$work/program.log" 2>&1) &
     app=$!
-    pids+=($app)
+    xsession_own "$app"
 }
 # The top-level window under which the client window $1 is framed.
 frame_of() { xwininfo -tree -id "$1" | awk '/Parent window id:/ {print $4; exit}'; }
@@ -383,7 +340,7 @@ EOF
     start_xfce_panel() {
         xfce4-panel </dev/null >>"$work/xfce4-panel.log" 2>&1 &
         panel_pid=$!
-        pids+=($panel_pid)
+        xsession_own "$panel_pid"
         wait_for 150 host_up || fail "xfce4-panel's notification area did not come up"
     }
     settings_folder "$work/a" 1

@@ -21,50 +21,16 @@ for tool in Xvfb openbox tint2 xdotool xprop xwininfo import; do
 done
 
 work=$(mktemp -d)
-pids=()
-cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=../../packaging/xsession.sh
+. "$(dirname "$(readlink -f "$0")")/../../packaging/xsession.sh"
+trap 'xsession_stop; rm -rf "$work"' EXIT
 
 fail() { echo "FAIL: $*"; [ -n "${DISPLAY:-}" ] && import -window root "$out/failure.png" 2>/dev/null; exit 1; }
 say() { echo "-- $*"; }
 
-# Waits up to $1 tenths of a second for the command that follows to succeed.
-wait_for() {
-    local tenths=$1; shift
-    local i
-    for ((i = 0; i < tenths; i++)); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/home/.config"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM SESSION_MANAGER
-
-# A free display number, chosen by the server itself.
-exec 3> "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp </dev/null >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-exec 3>&-
-wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+xsession_start "$work" --keep-bus || fail "no X session"
 say "display $DISPLAY"
-
-openbox </dev/null >"$work/openbox.log" 2>&1 &
-pids+=($!)
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-wait_for 100 wm_running || fail "openbox did not start"
-tint2 </dev/null >"$work/tint2.log" 2>&1 &
-tint2_pid=$!
-pids+=($tint2_pid)
-wait_for 100 xdotool search --classname tint2 || fail "tint2 did not start"
+tint2_pid=$xs_panel_pid
 tint2_window=$(xdotool search --classname tint2 | head -n1)
 sleep 0.5 # let the notification area claim its selection
 
@@ -118,7 +84,7 @@ mkdir -p "$run1"
 cd "$run1"
 "$program" </dev/null >"$work/program1.log" 2>&1 &
 app=$!
-pids+=($app)
+xsession_own "$app"
 
 say "load message"
 answer_message "load message" message-load.png
@@ -182,7 +148,7 @@ awk 'BEGIN { RS = "\r\n"; ORS = "\r\n" } NR == 11 { print "1"; next } { print }'
 cd "$run2"
 "$program" </dev/null >"$work/program2.log" 2>&1 &
 app=$!
-pids+=($app)
+xsession_own "$app"
 wait_for 100 has_main_window || fail "the window did not show at start-up"
 has_message_box && fail "a message came up although the settings file is there"
 wait_for 50 no_main_window || fail "the window did not hide into the notification area"
@@ -208,7 +174,7 @@ cd "$run2"
 awk 'BEGIN { RS = "\r\n"; ORS = "\r\n" } NR == 11 { print "0"; next } { print }' "$run1/mfpref.ini" >"$run2/mfpref.ini"
 "$program" </dev/null >"$work/program3.log" 2>&1 &
 app=$!
-pids+=($app)
+xsession_own "$app"
 wait_for 100 has_main_window || fail "the window did not appear"
 wait_for 50 tray_embedded || fail "the icon is not embedded"
 xdotool mousemove --window "$(main_window)" 766 29 click 1
@@ -223,7 +189,7 @@ kill "$tint2_pid"
 wait "$tint2_pid" 2>/dev/null
 "$program" </dev/null >"$work/program4.log" 2>&1 &
 app=$!
-pids+=($app)
+xsession_own "$app"
 wait_for 100 has_main_window || fail "the window did not appear"
 win=$(main_window)
 xdotool mousemove --window "$win" 705 28 click 1 # Hide
