@@ -102,7 +102,7 @@ stage_deb() {
   echo "Depends: $depends"
   echo "Size: $(stat -c %s "$deb") bytes, Installed-Size: $(dpkg-deb -f "$deb" Installed-Size) KiB"
   # Found by dpkg-shlibdeps from the program, plus the font package named by hand.
-  for p in libqt6widgets6 libqt6gui6 libqt6core6 libc6 libxcb1 fonts-wine; do
+  for p in libqt6widgets6 libqt6gui6 libqt6core6 libc6 libxcb1 fonts-wine fonts-liberation2; do
     [[ $depends == *"$p"* ]] || { echo "the package does not depend on $p"; return 1; }
   done
   # Any error or warning fails the stage; pedantic and informational tags are shown, and the

@@ -22,7 +22,7 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE ${NIGHTGLOW_DEB_RELEASE})
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wine")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wine, fonts-liberation2")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${NIGHTGLOW_HOMEPAGE}")
 # Read by cpack itself: without dpkg-shlibdeps CPack would build a package that names none of the
 # libraries the program needs, so that stops the package step instead.
