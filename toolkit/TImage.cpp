@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Nightglow authors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TImage.h"
+#include "ResidentPages.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -94,27 +95,37 @@ QString PictureFileFor(const QString& fileName, qreal devicePixelRatio)
     return found ? doubled : fileName;
 }
 
-QPixmap ReadPicture(const QString& fileName)
+namespace {
+
+QPixmap DecodePicture(const QByteArray& content, const QString& fileName)
 {
-    QByteArray content;
-    if (fileName.startsWith(QLatin1Char(':'))) {
-        // A resource is unpacked once, straight into the bytes read here (QFile would copy it).
-        const QResource resource(fileName);
-        if (!resource.isValid())
-            return QPixmap();
-        content = resource.uncompressedData();
-    } else {
-        QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly))
-            return QPixmap();
-        content = file.readAll();
-    }
     QImage image = UnpackBitmap24(content);
     if (!image.isNull())
         return Tagged(QPixmap::fromImage(std::move(image)), fileName);
     QPixmap picture;
     picture.loadFromData(content, QFileInfo(fileName).suffix().toLatin1().constData());
     return Tagged(std::move(picture), fileName);
+}
+
+} // namespace
+
+QPixmap ReadPicture(const QString& fileName)
+{
+    if (fileName.startsWith(QLatin1Char(':'))) {
+        // A resource is unpacked once, straight into the bytes read here (QFile would copy it).
+        const QResource resource(fileName);
+        if (!resource.isValid())
+            return QPixmap();
+        QPixmap picture = DecodePicture(resource.uncompressedData(), fileName);
+        // The embedded bytes are not needed again until the picture is read anew (a moon picture
+        // is let go when hidden); their pages would otherwise stay in memory beside the pixels.
+        ReleaseResidentPages(resource.data(), static_cast<std::size_t>(resource.size()));
+        return picture;
+    }
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return QPixmap();
+    return DecodePicture(file.readAll(), fileName);
 }
 
 namespace {

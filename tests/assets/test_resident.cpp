@@ -1,0 +1,170 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Giving back the memory pages of embedded bytes once they are read: the pages leave the process,
+// the bytes read back the same from the program's file, a picture read from them still draws the
+// same, and memory the program writes (heap, writable data) is never touched.
+#include "../support/PrivateFolders.h"
+
+#include "Assets.h"
+#include "ResidentPages.h"
+#include "TImage.h"
+
+#include <QBuffer>
+#include <QDirIterator>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QResource>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::uintptr_t PageSize()
+{
+    return static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+}
+
+// How many of the pages wholly inside [data, data + size) are in this process's memory.
+int PresentPages(const void* data, std::size_t size)
+{
+    const std::uintptr_t page = PageSize();
+    const auto begin = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (begin + page - 1) / page;
+    const std::uintptr_t last = (begin + size) / page;
+    QFile map(QStringLiteral("/proc/self/pagemap"));
+    if (!map.open(QIODevice::ReadOnly) || !map.seek(qint64(first * 8)))
+        return -1;
+    int present = 0;
+    for (std::uintptr_t i = first; i < last; ++i) {
+        std::uint64_t entry = 0;
+        if (map.read(reinterpret_cast<char*>(&entry), 8) != 8)
+            return -1;
+        present += (entry >> 63) & 1;
+    }
+    return present;
+}
+
+std::size_t WholePages(const void* data, std::size_t size)
+{
+    const std::uintptr_t page = PageSize();
+    const auto begin = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (begin + page - 1) / page * page;
+    const std::uintptr_t last = (begin + size) / page * page;
+    return last > first ? last - first : 0;
+}
+
+// An embedded 1x picture stored as it is (no compression), large enough to span several pages.
+QString StoredPicture()
+{
+    QDirIterator files(QStringLiteral(":/assets"));
+    while (files.hasNext()) {
+        const QString name = files.next();
+        const QResource resource(name);
+        if (resource.compressionAlgorithm() == QResource::NoCompression && resource.size() > 8 * 4096
+            && name.endsWith(QLatin1String(".bmp")) && !name.contains(QLatin1String("@2x")))
+            return name;
+    }
+    return QString();
+}
+
+} // namespace
+
+TEST(ResidentPages, EmbeddedBytesGoAndReadBackTheSame)
+{
+    const QString stored = StoredPicture();
+    ASSERT_FALSE(stored.isEmpty()) << "no embedded picture is stored uncompressed";
+    const QStringList names{
+        Assets::Path(QStringLiteral("Image1.bmp")), // a moon picture, packed
+        stored,
+        QStringLiteral(":/ready/background.bmp.px"), // drawn straight from the embedded bytes
+    };
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QResource resource(name);
+        ASSERT_TRUE(resource.isValid());
+        const auto* data = resource.data();
+        const auto size = static_cast<std::size_t>(resource.size());
+        const QByteArray before(reinterpret_cast<const char*>(data), qsizetype(size)); // reads every page
+        const std::size_t whole = WholePages(data, size);
+        ASSERT_GT(whole, 0u);
+        ASSERT_EQ(PresentPages(data, size), int(whole / PageSize()));
+
+        EXPECT_EQ(ReleaseResidentPages(data, size), whole);
+        EXPECT_EQ(PresentPages(data, size), 0);
+        EXPECT_EQ(std::memcmp(data, before.constData(), size), 0) << "the bytes read back differ";
+        EXPECT_EQ(PresentPages(data, size), int(whole / PageSize()));
+    }
+}
+
+TEST(ResidentPages, MemoryTheProgramWritesIsLeftAlone)
+{
+    static unsigned char written[16 * 4096];
+    std::vector<unsigned char> heap(16 * 4096);
+    for (std::size_t i = 0; i < heap.size(); ++i)
+        heap[i] = written[i] = static_cast<unsigned char>(i * 7 + 1);
+    const std::vector<unsigned char> expected(heap);
+    const QResource packed(Assets::Path(QStringLiteral("Image1.bmp")));
+    ASSERT_TRUE(packed.isValid());
+    const struct {
+        const char* what;
+        const void* data;
+        std::size_t size;
+    } cases[] = {
+        {"heap", heap.data(), heap.size()},
+        {"writable data", written, sizeof written},
+        {"less than a page of embedded bytes", packed.data() + 1, 100},
+        {"nothing", nullptr, 4096},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ReleaseResidentPages(c.data, c.size), 0u);
+    }
+    EXPECT_EQ(PresentPages(heap.data(), heap.size()), int(WholePages(heap.data(), heap.size()) / PageSize()));
+    EXPECT_TRUE(std::equal(heap.begin(), heap.end(), expected.begin()));
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), written));
+}
+
+TEST(ResidentPages, PictureDrawsTheSameAfterItsBytesWentBack)
+{
+    for (const QString& name : {Assets::Path(QStringLiteral("Image1.bmp")), StoredPicture()}) {
+        SCOPED_TRACE(name.toStdString());
+        const QResource resource(name);
+        ASSERT_TRUE(resource.isValid());
+        const QPixmap picture = ReadPicture(name);
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(PresentPages(resource.data(), std::size_t(resource.size())), 0)
+            << "the embedded bytes stayed in memory after the picture was read";
+
+        // Qt's own reader, from a copy of the bytes, is the reference.
+        QByteArray bytes = resource.uncompressedData();
+        bytes.detach();
+        QBuffer buffer(&bytes);
+        const QImage reference = QImageReader(&buffer, "bmp").read().convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(reference.isNull());
+        QImage drawn(picture.size(), QImage::Format_RGB32);
+        drawn.fill(Qt::magenta);
+        QPainter(&drawn).drawPixmap(0, 0, picture);
+        EXPECT_EQ(drawn, reference);
+        EXPECT_EQ(ReadPicture(name).toImage().convertToFormat(QImage::Format_RGB32), reference) << "read again";
+    }
+}
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const TPrivateFolders folders;
+    int result = 0;
+    {
+        QGuiApplication app(argc, argv);
+        testing::InitGoogleTest(&argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    return result;
+}
