@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ResidentPages.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #if defined(__linux__)
@@ -17,6 +18,8 @@ struct TSearch {
     std::uintptr_t begin;
     std::uintptr_t end;
     bool found;
+    std::uintptr_t segmentBegin;
+    std::uintptr_t segmentEnd;
 };
 
 // True when the range lies in a loaded segment that is neither writable nor made writable for
@@ -32,6 +35,8 @@ int InReadOnlySegment(dl_phdr_info* info, std::size_t, void* data)
         const std::uintptr_t last = first + segment.p_filesz; // beyond it: zero fill, not file
         if (search->begin >= first && search->end <= last) {
             search->found = true;
+            search->segmentBegin = first;
+            search->segmentEnd = last;
             return 1;
         }
     }
@@ -41,7 +46,7 @@ int InReadOnlySegment(dl_phdr_info* info, std::size_t, void* data)
 } // namespace
 #endif
 
-std::size_t ReleaseResidentPages(const void* data, std::size_t size)
+std::size_t ReleaseResidentPages(const void* data, std::size_t size, std::size_t reach)
 {
 #if defined(__linux__) && defined(MADV_DONTNEED)
     if (!data || size == 0)
@@ -49,13 +54,17 @@ std::size_t ReleaseResidentPages(const void* data, std::size_t size)
     const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     const auto begin = reinterpret_cast<std::uintptr_t>(data);
     const std::uintptr_t end = begin + size;
-    const std::uintptr_t first = (begin + page - 1) / page * page;
-    const std::uintptr_t last = end / page * page;
-    if (first >= last)
+    if (end < begin)
         return 0;
-    TSearch search{begin, end, false};
+    TSearch search{begin, end, false, 0, 0};
     dl_iterate_phdr(InReadOnlySegment, &search);
     if (!search.found)
+        return 0;
+    const std::uintptr_t from = begin - std::min(reach, begin - search.segmentBegin);
+    const std::uintptr_t to = end + std::min(reach, search.segmentEnd - end);
+    const std::uintptr_t first = (from + page - 1) / page * page;
+    const std::uintptr_t last = to / page * page;
+    if (first >= last)
         return 0;
     if (madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED) != 0)
         return 0;
@@ -63,6 +72,7 @@ std::size_t ReleaseResidentPages(const void* data, std::size_t size)
 #else
     (void)data;
     (void)size;
+    (void)reach;
     return 0;
 #endif
 }

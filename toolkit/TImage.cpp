@@ -118,8 +118,9 @@ QPixmap ReadPicture(const QString& fileName)
             return QPixmap();
         QPixmap picture = DecodePicture(resource.uncompressedData(), fileName);
         // The embedded bytes are not needed again until the picture is read anew (a moon picture
-        // is let go when hidden); their pages would otherwise stay in memory beside the pixels.
-        ReleaseResidentPages(resource.data(), static_cast<std::size_t>(resource.size()));
+        // is let go when hidden); their pages would otherwise stay in memory beside the pixels,
+        // with the neighbours the kernel mapped along with them (fault-around, 64 KB).
+        ReleaseResidentPages(resource.data(), static_cast<std::size_t>(resource.size()), 64 * 1024);
         return picture;
     }
     QFile file(fileName);

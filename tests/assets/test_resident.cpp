@@ -103,6 +103,21 @@ TEST(ResidentPages, EmbeddedBytesGoAndReadBackTheSame)
     }
 }
 
+TEST(ResidentPages, NeighboursMappedAlongAreGivenBackWithinTheReach)
+{
+    const QResource resource(Assets::Path(QStringLiteral("Image1.bmp")));
+    ASSERT_TRUE(resource.isValid());
+    const std::size_t reach = 64 * 1024;
+    const auto* from = resource.data() - reach; // Image1's neighbours are embedded pictures too
+    const std::size_t span = std::size_t(resource.size()) + 2 * reach;
+    const QByteArray before(reinterpret_cast<const char*>(from), qsizetype(span));
+    ASSERT_EQ(PresentPages(from, span), int(WholePages(from, span) / PageSize()));
+
+    EXPECT_EQ(ReleaseResidentPages(resource.data(), std::size_t(resource.size()), reach), WholePages(from, span));
+    EXPECT_EQ(PresentPages(from, span), 0);
+    EXPECT_EQ(std::memcmp(from, before.constData(), span), 0);
+}
+
 TEST(ResidentPages, MemoryTheProgramWritesIsLeftAlone)
 {
     static unsigned char written[16 * 4096];
@@ -125,6 +140,9 @@ TEST(ResidentPages, MemoryTheProgramWritesIsLeftAlone)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(ReleaseResidentPages(c.data, c.size), 0u);
+        if (c.data != packed.data() + 1) { // a reach widens only ranges inside a read-only segment
+            EXPECT_EQ(ReleaseResidentPages(c.data, c.size, 64 * 1024), 0u);
+        }
     }
     EXPECT_EQ(PresentPages(heap.data(), heap.size()), int(WholePages(heap.data(), heap.size()) / PageSize()));
     EXPECT_TRUE(std::equal(heap.begin(), heap.end(), expected.begin()));
