@@ -35,6 +35,7 @@ fi
 bus=$DBUS_SESSION_BUS_ADDRESS
 # shellcheck source=../../packaging/xsession.sh
 . "$top/packaging/xsession.sh"
+. "$top/bench/idlecost.sh"
 
 work=$(mktemp -d)
 pid=
@@ -85,24 +86,7 @@ row "threads" 4
 row "CPU to first frame + 4 s, ms" 5
 echo "  image plugins loaded: Nightglow $(column nightglow 6 | sort -u | tr '\n' ' ')/ bare $(column bare 6 | sort -u | tr '\n' ' ')"
 
-# Per thread: "tid cpu_ns switches".
-tasks() {
-  local t
-  for t in /proc/"$1"/task/*; do
-    awk -v tid="${t##*/}" 'FILENAME ~ /schedstat$/ { cpu = $1 } /^(non)?voluntary_ctxt_switches/ { s += $2 }
-      END { print tid, cpu + 0, s + 0 }' "$t/schedstat" "$t/status" 2>/dev/null || true
-  done
-}
-# CPU ms per minute and context switches per second over the idle period, over all threads (a
-# thread that starts in it counts whole, one that ends in it is not counted).
-measure_idle() { # pid
-  tasks "$1" >"$work/before"
-  sleep "$idle"
-  tasks "$1" >"$work/after"
-  awk -v t="$idle" 'NR == FNR { c[$1] = $2; s[$1] = $3; next }
-    { dc += $2 - c[$1]; ds += $3 - s[$1] }
-    END { printf "%.1f %.2f\n", dc / 1e6 * 60 / t, ds / t }' "$work/before" "$work/after"
-}
+measure_idle() { idle_cost "$1" "$idle" "$work"; } # pid
 
 idle_run() { # name, program, title, how to hide (button | unmap)
   local name=$1 prog=$2 title=$3 hide=$4 id=

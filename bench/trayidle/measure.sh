@@ -14,6 +14,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/../.." && pwd)
+. "$top/bench/idlecost.sh"
 program=$(readlink -f "${1:-$top/build/app/nightglow}")
 seconds=${SECONDS_EACH:-20}
 [ -x "$program" ] || { echo "no program $program" >&2; exit 1; }
@@ -51,22 +52,8 @@ panel() { # items: "T" taskbar only, "TS" with a notification area
   sleep 1
 }
 
-tasks() {
-  local t
-  for t in /proc/"$1"/task/*; do
-    awk -v tid="${t##*/}" 'FILENAME ~ /schedstat$/ { cpu = $1 } /^(non)?voluntary_ctxt_switches/ { s += $2 }
-      END { print tid, cpu + 0, s + 0 }' "$t/schedstat" "$t/status" 2>/dev/null || true
-  done
-}
 # "CPU ms per minute, switches per second" over $seconds.
-measure() {
-  tasks "$1" >"$work/before"
-  sleep "$seconds"
-  tasks "$1" >"$work/after"
-  awk -v t="$seconds" 'NR == FNR { c[$1] = $2; s[$1] = $3; next }
-    { dc += $2 - c[$1]; ds += $3 - s[$1] }
-    END { printf "%.1f %.2f\n", dc / 1e6 * 60 / t, ds / t }' "$work/before" "$work/after"
-}
+measure() { idle_cost "$1" "$seconds" "$work"; }
 run() { # line 11
   mkdir -p "$work/run$1"
   printf '59\r\n181\r\n0\r\n12\r\n0\r\n0\r\n0\r\n00\r\n00\r\n0\r\n%s\r\n0\r\n' "$1" >"$work/run$1/mfpref.ini"

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The embedded artwork: every file present under :/assets in its format and size, the moon
 // pictures and tray icons at the right stages, the map's land and sea in the right places.
-#include "../support/PrivateFolders.h"
+#include "../support/QtTestMain.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -568,13 +568,5 @@ TEST(DoubleSizeSet, ShowsTheSamePictureAsOneToOneWithFinerDetail)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    const TPrivateFolders folders;
-    int result = 0;
-    {
-        QGuiApplication app(argc, argv);
-        testing::InitGoogleTest(&argc, argv);
-        result = RUN_ALL_TESTS();
-    }
-    return result;
+    return RunQtTests<QGuiApplication>(argc, argv);
 }

@@ -3,7 +3,7 @@
 // The ready-to-draw forms the build makes of the pictures and icons: the same pixels as the files
 // they come from, drawn from the embedded data without a copy, and none for the moon pictures,
 // which are unpacked only while shown.
-#include "../support/PrivateFolders.h"
+#include "../support/QtTestMain.h"
 
 #include "Assets.h"
 
@@ -100,13 +100,5 @@ TEST(ReadyPictures, IconsKeepEverySize)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    const TPrivateFolders folders;
-    int result = 0;
-    {
-        QGuiApplication app(argc, argv);
-        testing::InitGoogleTest(&argc, argv);
-        result = RUN_ALL_TESTS();
-    }
-    return result;
+    return RunQtTests<QGuiApplication>(argc, argv);
 }
