@@ -57,28 +57,43 @@ xsession_start() {
   [ "$keep_bus" = 1 ] || unset DBUS_SESSION_BUS_ADDRESS
 
   # A free display number, chosen by the server itself. On a machine shared with other X servers
-  # starting at the same moment, a server may lose its number to another: try again with a new one.
+  # starting at the same moment, a server may lose its number to another, or the window manager
+  # fail to reach a server that has just come up: start the pair again, on a new number.
+  local i why=
   for attempt in 1 2 3; do
     : >"$xs_dir/display"
     Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$xs_dir/display" </dev/null >"$xs_dir/xvfb.log" 2>&1 &
     xs_xvfb_pid=$!
-    wait_for 300 test -s "$xs_dir/display" && wait_for 50 xs_xvfb_up && break
+    if wait_for 300 test -s "$xs_dir/display" && wait_for 50 xs_xvfb_up; then
+      DISPLAY=":$(head -n1 "$xs_dir/display")"
+      export DISPLAY
+      openbox </dev/null >"$xs_dir/openbox.log" 2>&1 &
+      xs_wm_pid=$!
+      # Ready when the window manager has announced itself; no use waiting once it has ended.
+      for ((i = 0; i < 300; i++)); do
+        xs_wm_up || ! kill -0 "$xs_wm_pid" 2>/dev/null && break
+        sleep 0.1
+      done
+      if xs_wm_up; then
+        xs_pids+=("$xs_xvfb_pid" "$xs_wm_pid")
+        why=
+        break
+      fi
+      why="openbox did not start on $DISPLAY: $(cat "$xs_dir/openbox.log")"
+      kill "$xs_wm_pid" 2>/dev/null || true
+      wait "$xs_wm_pid" 2>/dev/null || true
+    else
+      why="Xvfb did not start: $(cat "$xs_dir/xvfb.log")"
+    fi
     kill "$xs_xvfb_pid" 2>/dev/null || true
     wait "$xs_xvfb_pid" 2>/dev/null || true
   done
-  xs_pids+=("$xs_xvfb_pid")
-  xs_xvfb_up || { echo "Xvfb did not start (attempt $attempt): $(cat "$xs_dir/xvfb.log")"; return 1; }
-  DISPLAY=":$(head -n1 "$xs_dir/display")"
-  export DISPLAY
-
-  openbox </dev/null >"$xs_dir/openbox.log" 2>&1 &
-  xs_pids+=($!)
-  # Ready when the window manager has announced itself.
-  wait_for 300 xs_wm_running || { echo "openbox did not start on $DISPLAY: $(cat "$xs_dir/openbox.log")"; return 1; }
+  [ -z "$why" ] || { echo "$why (after $attempt attempts)"; return 1; }
   [ "$panel" = 0 ] || xsession_panel '' # tint2's own configuration
 }
 
-xs_wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+# openbox runs and has announced itself.
+xs_wm_up() { kill -0 "$xs_wm_pid" 2>/dev/null && xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
 xsession_panel() {
   tint2 ${1:+-c "$1"} </dev/null >>"$xs_dir/tint2.log" 2>&1 &
