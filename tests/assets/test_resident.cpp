@@ -3,7 +3,7 @@
 // Giving back the memory pages of embedded bytes once they are read: the pages leave the process,
 // the bytes read back the same from the program's file, a picture read from them still draws the
 // same, and memory the program writes (heap, writable data) is never touched.
-#include "../support/PrivateFolders.h"
+#include "../support/QtTestMain.h"
 
 #include "Assets.h"
 #include "ResidentPages.h"
@@ -176,13 +176,5 @@ TEST(ResidentPages, PictureDrawsTheSameAfterItsBytesWentBack)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    const TPrivateFolders folders;
-    int result = 0;
-    {
-        QGuiApplication app(argc, argv);
-        testing::InitGoogleTest(&argc, argv);
-        result = RUN_ALL_TESTS();
-    }
-    return result;
+    return RunQtTests<QGuiApplication>(argc, argv);
 }
