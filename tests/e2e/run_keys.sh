@@ -34,22 +34,7 @@ say "display $DISPLAY"
 tint2_window=$(xdotool search --classname tint2 | head -n1)
 sleep 0.5
 
-# Viewable top-level windows titled like the program, as "id width height type".
-program_windows() {
-    local id
-    for id in $(xdotool search --onlyvisible --name '^Nightglow 3\.2$' 2>/dev/null); do
-        xwininfo -tree -id "$id" 2>/dev/null | grep -q "Parent window id: $tint2_window" && continue
-        local type size
-        type=$(xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | sed -n 's/^[^=]*= _NET_WM_WINDOW_TYPE_\([A-Z_]*\).*/\1/p')
-        size=$(xwininfo -id "$id" 2>/dev/null | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
-        echo "$id $size $type"
-    done
-}
-main_window() { program_windows | awk -v w="$1" -v h="$2" '$2 == w && $3 == h && $4 == "NORMAL" {print $1; exit}'; }
-message_box() { program_windows | awk '$4 == "DIALOG" {print $1; exit}'; }
-has_main_window() { [ -n "$(main_window "$1" "$2")" ]; }
-has_message_box() { [ -n "$(message_box)" ]; }
-no_message_box() { [ -z "$(message_box)" ]; }
+. "$(dirname "$(readlink -f "$0")")/windows.sh"
 program_ended() { ! kill -0 "$app" 2>/dev/null; }
 
 # The least width for a title bar that shows "Nightglow 3.2" whole beside openbox's buttons.

@@ -38,20 +38,7 @@ say() { echo "-- $*"; }
 xsession_start "$work/session" || fail "no X session"
 say "display $DISPLAY"
 
-# The program's visible windows as "id width height type".
-program_windows() {
-    local id type size
-    for id in $(xdotool search --onlyvisible --name '^Nightglow 3\.2$' 2>/dev/null); do
-        type=$(xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | sed -n 's/^[^=]*= _NET_WM_WINDOW_TYPE_\([A-Z_]*\).*/\1/p')
-        size=$(xwininfo -id "$id" 2>/dev/null | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
-        echo "$id $size $type"
-    done
-}
-main_window() { program_windows | awk '$2 == 800 && $3 == 480 && $4 == "NORMAL" {print $1; exit}'; }
-message_box() { program_windows | awk '$4 == "DIALOG" {print $1; exit}'; }
-has_main_window() { [ -n "$(main_window)" ]; }
-has_message_box() { [ -n "$(message_box)" ]; }
-no_message_box() { [ -z "$(message_box)" ]; }
+. "$(dirname "$(readlink -f "$0")")/windows.sh"
 running() { kill -0 "$app" 2>/dev/null; }
 ended() { ! running; }
 

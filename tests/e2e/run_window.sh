@@ -34,23 +34,7 @@ tint2_pid=$xs_panel_pid
 tint2_window=$(xdotool search --classname tint2 | head -n1)
 sleep 0.5 # let the notification area claim its selection
 
-# Viewable top-level windows titled like the program, as "id width height type".
-program_windows() {
-    local id
-    for id in $(xdotool search --onlyvisible --name '^Nightglow 3\.2$' 2>/dev/null); do
-        xwininfo -tree -id "$id" 2>/dev/null | grep -q "Parent window id: $tint2_window" && continue
-        local type size
-        type=$(xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | sed -n 's/^[^=]*= _NET_WM_WINDOW_TYPE_\([A-Z_]*\).*/\1/p')
-        size=$(xwininfo -id "$id" 2>/dev/null | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
-        echo "$id $size $type"
-    done
-}
-main_window() { program_windows | awk '$2 == 800 && $3 == 480 && $4 == "NORMAL" {print $1; exit}'; }
-message_box() { program_windows | awk '$4 == "DIALOG" {print $1; exit}'; }
-has_main_window() { [ -n "$(main_window)" ]; }
-no_main_window() { [ -z "$(main_window)" ]; }
-has_message_box() { [ -n "$(message_box)" ]; }
-no_message_box() { [ -z "$(message_box)" ]; }
+. "$(dirname "$(readlink -f "$0")")/windows.sh"
 tray_embedded() { xwininfo -tree -id "$tint2_window" | grep -q '"nightglow"'; }
 tray_gone() { ! tray_embedded; }
 program_ended() { ! kill -0 "$app" 2>/dev/null; }
