@@ -16,13 +16,12 @@
 #include "TTimer.h"
 #include "TTrayHost.h"
 #include "TTrayIcon.h"
+#include "WindowFonts.h"
 #include "ZKCal.h"
 
 
 #include <QAction>
 #include <QFile>
-#include <QFileInfo>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QIcon>
@@ -34,67 +33,15 @@
 
 #include <algorithm>
 
+using WindowFonts::OutlineFont;
+using WindowFonts::WindowFont;
+
 namespace {
 
 constexpr QChar DegreeSign(0x00B0);
 
 const TCalendarOptions CalendarOptionsOfTheWindow{coAutoDeleteMarks, coCalcAstroData, coGridLines, coFrameSelection,
                                                   coShowMarks,       coUseCurrentDate};
-
-// The window's own face, a font of bitmaps that the system may keep outside the fonts it lists:
-// registered once, where it is found.
-QString BitmapFaceFamily()
-{
-    static const QString family = [] {
-        const char* const path = "/usr/share/wine/fonts/ms_sans_serif.ttf";
-        if (!QFileInfo::exists(QString::fromLatin1(path)))
-            return QString();
-        const QStringList families =
-            QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(QString::fromLatin1(path)));
-        return families.value(0);
-    }();
-    return family;
-}
-
-// The bitmap face is only sharp where a window pixel is a screen pixel: at any other device-pixel
-// ratio Qt puts its 1x glyphs at scaled places and the text falls apart. A window may move to any
-// screen, so every screen must be at 1x.
-bool EveryScreenAtOneToOne()
-{
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    if (screens.isEmpty())
-        return qGuiApp->devicePixelRatio() == 1.0;
-    return std::all_of(screens.begin(), screens.end(), [](const QScreen* s) { return s->devicePixelRatio() == 1.0; });
-}
-
-// The nearest sans-serif of like metrics, for the sizes and places the bitmap face cannot serve.
-QFont OutlineFont(int pixels, bool bold)
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Helvetica"),
-                      QStringLiteral("sans-serif")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
-// The window's font: "MS Sans Serif" 11 pixels high where the system has it and the screens are at
-// 1x, else the outline stand-in. The face holds bitmaps of 8, 10 and 12 points, and Qt offers only the first, whose
-// characters are 11 pixels high in 13-pixel lines; other sizes take the stand-in. The face has no
-// bold and Qt makes bitmaps no bolder, so a bold label draws it twice (TLabel) and, as the classic
-// toolkits do, each character takes one pixel more.
-QFont WindowFont(int pixels, bool bold)
-{
-    const QString family = pixels == 11 && EveryScreenAtOneToOne() ? BitmapFaceFamily() : QString();
-    if (family.isEmpty())
-        return OutlineFont(pixels, bold);
-    QFont font = OutlineFont(pixels, bold);
-    font.setFamilies(QStringList{family} + font.families());
-    if (bold)
-        font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
-    return font;
-}
 
 // The pictures drawn at twice the size serve every screen above 1x: sharp at 2x, scaled down
 // smoothly elsewhere. Any such screen asks for them, as the window may move there.
