@@ -464,30 +464,15 @@ void TForm1::CreateMoonSunBlock()
 
 void TForm1::CreatePictureButtons()
 {
-    // Each button: the normal face, the highlighted face above it, and an empty hit area on top.
-    struct TButtonFaces {
-        const char* face;
-        const char* highlight;
-        const char* hitArea;
-        const char* picture;
-        QRect bounds;
-        TImage** faceMember;
-        TImage** highlightMember;
-        TImage** hitAreaMember;
-    };
-    const TButtonFaces buttons[] = {
-        {"hideimg", "hideimg2", "hideknapp", "hide", QRect(683, 19, 50, 20), &hideimg, &hideimg2, &hideknapp},
-        {"exitimg", "exitimg2", "exitknapp", "exit", QRect(741, 19, 50, 20), &exitimg, &exitimg2, &exitknapp},
-        {"saveimg", "saveimg2", "saveknapp", "save", QRect(683, 48, 108, 20), &saveimg, &saveimg2, &saveknapp},
-        {"changeimg", "changeimg2", "changeknapp", "change", QRect(683, 77, 108, 20), &changeimg, &changeimg2,
-         &changeknapp},
-    };
-    for (const TButtonFaces& b : buttons) {
-        const QString picture = QString::fromLatin1(b.picture);
-        *b.faceMember = NewImage(this, b.face, b.bounds, Asset(picture + QStringLiteral(".bmp")));
-        *b.highlightMember = NewImage(this, b.highlight, b.bounds, Asset(picture + QStringLiteral("_hl.bmp")));
-        (*b.highlightMember)->hide();
-        *b.hitAreaMember = NewImage(this, b.hitArea, b.bounds);
+    for (const TPictureButton& b : PictureButtons) {
+        const QByteArray face = QByteArray(b.Stem) + "img";
+        const QByteArray highlight = QByteArray(b.Stem) + "img2";
+        const QByteArray hitArea = QByteArray(b.Stem) + "knapp";
+        const QString picture = QString::fromLatin1(b.Stem);
+        this->*b.Face = NewImage(this, face.constData(), b.Bounds, Asset(picture + QStringLiteral(".bmp")));
+        this->*b.Highlight = NewImage(this, highlight.constData(), b.Bounds, Asset(picture + QStringLiteral("_hl.bmp")));
+        (this->*b.Highlight)->hide();
+        this->*b.HitArea = NewImage(this, hitArea.constData(), b.Bounds);
     }
 }
 
@@ -603,43 +588,23 @@ void TForm1::ConnectHandlers()
     map->OnMouseMove = [this](QObject* s, KeyboardModifiers k, int x, int y) { mapMouseMove(s, k, x, y); };
     map->OnClick = [this](QObject* s) { mapClick(s); };
 
-    hideknapp->OnClick = [this](QObject* s) { hideknappClick(s); };
-    hideknapp->OnMouseDown = [this](QObject* s, MouseButton b, KeyboardModifiers k, int x, int y) {
-        hideknappMouseDown(s, b, k, x, y);
-    };
-    hideknapp->OnMouseUp = [this](QObject* s, MouseButton b, KeyboardModifiers k, int x, int y) {
-        hideknappMouseUp(s, b, k, x, y);
-    };
-    hideknapp->OnMouseMove = [this](QObject* s, KeyboardModifiers k, int x, int y) { hideknappMouseMove(s, k, x, y); };
-    exitknapp->OnClick = [this](QObject* s) { exitknappClick(s); };
-    exitknapp->OnMouseDown = [this](QObject* s, MouseButton b, KeyboardModifiers k, int x, int y) {
-        exitknappMouseDown(s, b, k, x, y);
-    };
-    exitknapp->OnMouseUp = [this](QObject* s, MouseButton b, KeyboardModifiers k, int x, int y) {
-        exitknappMouseUp(s, b, k, x, y);
-    };
-    exitknapp->OnMouseMove = [this](QObject* s, KeyboardModifiers k, int x, int y) { exitknappMouseMove(s, k, x, y); };
-    saveknapp->OnClick = [this](QObject* s) { saveknappClick(s); };
-    saveknapp->OnMouseDown = [this](QObject* s, MouseButton b, KeyboardModifiers k, int x, int y) {
-        saveknappMouseDown(s, b, k, x, y);
-    };
-    saveknapp->OnMouseUp = [this](QObject* s, MouseButton b, KeyboardModifiers k, int x, int y) {
-        saveknappMouseUp(s, b, k, x, y);
-    };
-    saveknapp->OnMouseMove = [this](QObject* s, KeyboardModifiers k, int x, int y) { saveknappMouseMove(s, k, x, y); };
-    // The change-start-of-week button and the two marks before the moon values share one set.
-    for (TImage* image : {changeknapp, Image30, Image33}) {
-        image->OnClick = [this](QObject* s) { changeknappClick(s); };
-        image->OnMouseDown = [this](QObject* s, MouseButton b, KeyboardModifiers k, int x, int y) {
-            changeknappMouseDown(s, b, k, x, y);
+    // Each hit area runs its button's handlers; the two marks before the moon values share the
+    // change-start-of-week button's, without the pointer movement.
+    const auto wire = [this](TImage* image, int button, bool move) {
+        image->OnClick = [this, button](QObject* s) { PictureButtonClick(button, s); };
+        image->OnMouseDown = [this, button](QObject*, MouseButton, KeyboardModifiers, int, int) {
+            PictureButtonDown(button);
         };
-        image->OnMouseUp = [this](QObject* s, MouseButton b, KeyboardModifiers k, int x, int y) {
-            changeknappMouseUp(s, b, k, x, y);
+        image->OnMouseUp = [this, button](QObject*, MouseButton, KeyboardModifiers, int, int) {
+            PictureButtonUp(button);
         };
-    }
-    changeknapp->OnMouseMove = [this](QObject* s, KeyboardModifiers k, int x, int y) {
-        changeknappMouseMove(s, k, x, y);
+        if (move)
+            image->OnMouseMove = [this, button](QObject*, KeyboardModifiers, int, int) { PictureButtonMove(button); };
     };
+    for (int button = 0; button < PictureButtonCount; ++button)
+        wire(this->*PictureButtons[static_cast<std::size_t>(button)].HitArea, button, true);
+    wire(Image30, ChangeButton, false);
+    wire(Image33, ChangeButton, false);
 
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
@@ -663,11 +628,9 @@ void TForm1::ConnectHandlers()
 void TForm1::CreateKeyboardOrderAndNames()
 {
     // The picture buttons are reached with Tab like the other controls; Space or Enter press them.
-    const std::pair<TImage*, const char*> buttons[] = {
-        {hideknapp, "Hide"}, {exitknapp, "Exit"}, {saveknapp, "Save"}, {changeknapp, "Change start of week"}};
-    for (const auto& [button, text] : buttons) {
-        button->SetTabStop(true);
-        button->setAccessibleName(QString::fromLatin1(text));
+    for (const TPictureButton& b : PictureButtons) {
+        (this->*b.HitArea)->SetTabStop(true);
+        (this->*b.HitArea)->setAccessibleName(QString::fromLatin1(b.Command));
     }
 
     // Each list is named after the caption beside it (the latitude and longitude lists after the
