@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Nightglow authors
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's entry: the application, its window and the event loop.
+#include "FontConfigReader.h"
 #include "TSingleInstance.h"
 #include "nightglow3Unit.h"
 
@@ -18,6 +19,9 @@ int main(int argc, char** argv)
     // A write past a file-size limit (ulimit -f) must come back as a short write, which Save
     // reports and survives, instead of ending the program with the user's unsaved choices.
     std::signal(SIGXFSZ, SIG_IGN);
+    // The system's font configuration is read beside the application's start; the window's text
+    // needs it first.
+    TFontConfigReader fontConfiguration;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Nightglow"));
     // The title of the window and of every message box.
@@ -38,6 +42,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    fontConfiguration.Wait();
     TForm1 form;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = form.frameGeometry();
