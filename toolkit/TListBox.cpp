@@ -2,8 +2,46 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TListBox.h"
 
+#include <QAbstractListModel>
 #include <QPainter>
 #include <QStyledItemDelegate>
+
+// The rows of a list: their texts, read-only, each with the flags a list row of Qt's item list has
+// (so that assistive technology reads them alike).
+class TListRows : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    const QStringList& Texts() const { return FTexts; }
+    void SetTexts(const QStringList& texts)
+    {
+        beginResetModel();
+        FTexts = texts;
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(FTexts.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= FTexts.size())
+            return QVariant();
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return FTexts.at(index.row());
+        return QVariant();
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        if (!index.isValid())
+            return Qt::ItemIsDropEnabled;
+        return Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled;
+    }
+
+private:
+    QStringList FTexts;
+};
 
 namespace {
 
@@ -29,15 +67,17 @@ private:
 } // namespace
 
 TListBox::TListBox(QWidget* parent)
-    : QListWidget(parent)
+    : QListView(parent)
+    , FRows(new TListRows(this))
 {
+    setModel(FRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
     setItemDelegate(new TFixedRowDelegate(this));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setTextElideMode(Qt::ElideNone);
-    connect(this, &QListWidget::itemSelectionChanged, this, &TListBox::UserSelectionChanged);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &TListBox::UserSelectionChanged);
 }
 
 int TListBox::ItemIndex() const
@@ -49,31 +89,45 @@ int TListBox::ItemIndex() const
 void TListBox::SetItemIndex(int index)
 {
     ++FSettingFromCode;
-    if (index < 0 || index >= count()) {
+    if (index < 0 || index >= Count()) {
         clearSelection();
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     } else {
-        setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+        const QModelIndex row = item(index);
+        selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
         // A hidden list scrolls to its current row when it is shown (Qt does that by itself);
         // scrolling it now would cost a round trip to the display for every step.
         if (isVisible())
-            scrollToItem(item(index), QAbstractItemView::EnsureVisible);
+            scrollTo(row, QAbstractItemView::EnsureVisible);
     }
     --FSettingFromCode;
 }
 
+int TListBox::Count() const
+{
+    return static_cast<int>(FRows->Texts().size());
+}
+
 QString TListBox::Item(int index) const
 {
-    const QListWidgetItem* row = item(index);
-    return row ? row->text() : QString();
+    return index >= 0 && index < Count() ? FRows->Texts().at(index) : QString();
 }
 
 void TListBox::SetItems(const QStringList& items)
 {
     ++FSettingFromCode;
-    clear();
-    addItems(items);
+    FRows->SetTexts(items);
     --FSettingFromCode;
+}
+
+QModelIndex TListBox::item(int row) const
+{
+    return FRows->index(row, 0);
+}
+
+QModelIndexList TListBox::findItems(const QString& text, Qt::MatchFlags flags) const
+{
+    return FRows->match(FRows->index(0, 0), Qt::DisplayRole, text, -1, flags);
 }
 
 void TListBox::SetItemHeight(int pixels)
@@ -102,7 +156,7 @@ void TListBox::focusInEvent(QFocusEvent* event)
     // of the user's, so it must neither select a row nor count as a click.
     const bool hadCurrent = currentIndex().isValid();
     ++FSettingFromCode;
-    QListWidget::focusInEvent(event);
+    QListView::focusInEvent(event);
     if (!hadCurrent && ItemIndex() < 0)
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     --FSettingFromCode;
@@ -111,13 +165,13 @@ void TListBox::focusInEvent(QFocusEvent* event)
 
 void TListBox::focusOutEvent(QFocusEvent* event)
 {
-    QListWidget::focusOutEvent(event);
+    QListView::focusOutEvent(event);
     viewport()->update();
 }
 
 void TListBox::paintEvent(QPaintEvent* event)
 {
-    QListWidget::paintEvent(event);
+    QListView::paintEvent(event);
     if (!hasFocus())
         return;
     // Qt's own mark of the focus, a dotted line inside the selected row, is hard to see on the
@@ -130,7 +184,7 @@ void TListBox::paintEvent(QPaintEvent* event)
 
 void TListBox::scrollContentsBy(int dx, int dy)
 {
-    QListWidget::scrollContentsBy(dx, dy);
+    QListView::scrollContentsBy(dx, dy);
     // Scrolling moves the pixels drawn so far, the frame among them: draw it afresh.
     if (hasFocus())
         viewport()->update();
@@ -139,7 +193,7 @@ void TListBox::scrollContentsBy(int dx, int dy)
 QItemSelectionModel::SelectionFlags TListBox::selectionCommand(const QModelIndex& index,
                                                                const QEvent* event) const
 {
-    QItemSelectionModel::SelectionFlags flags = QListWidget::selectionCommand(index, event);
+    QItemSelectionModel::SelectionFlags flags = QListView::selectionCommand(index, event);
     // Ctrl+click would take the selection away; a pick always selects the row picked.
     if (index.isValid() && (flags & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle)))
         flags = QItemSelectionModel::ClearAndSelect;

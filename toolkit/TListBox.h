@@ -3,16 +3,21 @@
 // A single-selection list whose selection set from code runs no handler.
 #pragma once
 
-#include <QListWidget>
+#include <QListView>
 #include <QStringList>
 
 #include <functional>
+
+class TListRows;
 
 // OnClick runs when the user changes the selection, with the pointer or the keyboard; SetItemIndex
 // never runs it. A list without a selection stays without one when it gets the focus, and the user
 // cannot take the selection away once there is one. Rows have a fixed height (13 pixels unless set).
 // While it has the keyboard focus a list is framed in the selection colour, two pixels wide.
-class TListBox : public QListWidget {
+//
+// The rows are the texts themselves, kept as one string list: a list of a thousand years costs
+// no object per row.
+class TListBox : public QListView {
     Q_OBJECT
 public:
     explicit TListBox(QWidget* parent = nullptr);
@@ -22,12 +27,22 @@ public:
     // Selects the row and scrolls it into view; an index outside the list leaves none selected.
     void SetItemIndex(int index);
 
-    int Count() const { return count(); }
+    int Count() const;
     QString Item(int index) const;
     void SetItems(const QStringList& items);
 
     int ItemHeight() const { return FItemHeight; }
     void SetItemHeight(int pixels);
+
+    // A row as the view knows it, and the queries that take one, under the names of Qt's list of
+    // items: item(row) is invalid outside the list.
+    QModelIndex item(int row) const;
+    int count() const { return Count(); }
+    int row(const QModelIndex& item) const { return item.isValid() ? item.row() : -1; }
+    int currentRow() const { return row(currentIndex()); }
+    QRect visualItemRect(const QModelIndex& item) const { return visualRect(item); }
+    void scrollToItem(const QModelIndex& item, ScrollHint hint = EnsureVisible) { scrollTo(item, hint); }
+    QModelIndexList findItems(const QString& text, Qt::MatchFlags flags) const;
 
     std::function<void(QObject* Sender)> OnClick;
 
@@ -44,6 +59,7 @@ protected:
 private:
     void UserSelectionChanged();
 
+    TListRows* FRows;
     int FItemHeight = 13;
     int FSettingFromCode = 0;
 };

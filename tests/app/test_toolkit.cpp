@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The toolkit layer's promises to the window: timers, lists, check boxes, pictures, labels, the
 // radio group, the message box and the notification-area icon.
+#include "FontConfigReader.h"
 #include "TCheckBox.h"
 #include "TImage.h"
 #include "TLabel.h"
@@ -12,6 +13,7 @@
 #include "TTrayHost.h"
 #include "TTrayIcon.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -19,6 +21,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -214,6 +217,102 @@ TEST_F(List, RowsHaveTheirFixedHeight)
         EXPECT_EQ(Box->visualItemRect(Box->item(0)).height(), height);
         EXPECT_EQ(Box->visualItemRect(Box->item(1)).top() - Box->visualItemRect(Box->item(0)).top(), height);
     }
+}
+
+TEST_F(List, RowsAreTheTextsGivenAndAreReplacedWhole)
+{
+    EXPECT_EQ(Box->Count(), 20);
+    for (int row = 0; row < Box->Count(); ++row)
+        EXPECT_EQ(Box->Item(row), QString::number(row));
+    EXPECT_EQ(Box->Item(-1), QString());
+    EXPECT_EQ(Box->Item(20), QString());
+    EXPECT_FALSE(Box->item(20).isValid());
+
+    Box->SetItemIndex(7);
+    Box->SetItems({QStringLiteral("a"), QStringLiteral("b")});
+    EXPECT_EQ(Box->Count(), 2);
+    EXPECT_EQ(Box->Item(1), QStringLiteral("b"));
+    EXPECT_EQ(Box->ItemIndex(), -1) << "new rows come without a selection";
+    EXPECT_EQ(Box->findItems(QStringLiteral("b"), Qt::MatchExactly).value(0).row(), 1);
+    EXPECT_TRUE(Box->findItems(QStringLiteral("7"), Qt::MatchExactly).isEmpty());
+    EXPECT_EQ(Clicks, 0);
+}
+
+// The keys move the selection exactly as in Qt's own list of items with the same rows and size.
+TEST_F(List, KeysMoveTheSelectionAsInQtsItemList)
+{
+    QListWidget reference(&Window);
+    reference.setGeometry(Box->geometry().translated(100, 0));
+    reference.setSelectionMode(QAbstractItemView::SingleSelection);
+    reference.setUniformItemSizes(true);
+    reference.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    reference.setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    reference.addItems(Rows(20));
+    for (int row = 0; row < reference.count(); ++row)
+        reference.item(row)->setSizeHint(QSize(10, Box->ItemHeight()));
+    reference.show();
+    QApplication::processEvents();
+    Box->SetItemIndex(0);
+    reference.setCurrentRow(0);
+
+    const struct {
+        int key;
+        const char* name;
+    } keys[] = {{Qt::Key_Down, "Down"},     {Qt::Key_Down, "Down"}, {Qt::Key_PageDown, "PageDown"},
+                {Qt::Key_End, "End"},       {Qt::Key_Down, "Down at the end"}, {Qt::Key_Up, "Up"},
+                {Qt::Key_PageUp, "PageUp"}, {Qt::Key_Home, "Home"}, {Qt::Key_Up, "Up at the top"},
+                {Qt::Key_1, "1 (type to find)"}};
+    int changes = 0;
+    for (const auto& k : keys) {
+        const int before = Box->ItemIndex();
+        for (QWidget* target : {static_cast<QWidget*>(Box), static_cast<QWidget*>(&reference)}) {
+            QKeyEvent press(QEvent::KeyPress, k.key, Qt::NoModifier, k.key == Qt::Key_1 ? QStringLiteral("1") : QString());
+            QApplication::sendEvent(target, &press);
+        }
+        EXPECT_EQ(Box->ItemIndex(), reference.currentRow()) << k.name;
+        EXPECT_TRUE(Box->viewport()->rect().intersects(Box->visualItemRect(Box->item(Box->ItemIndex())))) << k.name;
+        changes += Box->ItemIndex() != before;
+    }
+    EXPECT_EQ(Clicks, changes) << "one click for each change of row, none otherwise";
+    EXPECT_GE(changes, 7);
+}
+
+// Assistive technology reads a list of rows, each named by its text.
+TEST_F(List, RowsAreNamedForAssistiveTechnology)
+{
+    Box->SetItemIndex(3);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(Box);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    QAccessibleTableInterface* table = list->tableInterface();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rowCount(), 20);
+    for (int row : {0, 3, 19}) {
+        QAccessibleInterface* cell = table->cellAt(row, 0);
+        ASSERT_NE(cell, nullptr) << row;
+        EXPECT_EQ(cell->text(QAccessible::Name), QString::number(row));
+        EXPECT_EQ(cell->role(), QAccessible::ListItem);
+        EXPECT_EQ(cell->state().selected, row == 3) << row;
+    }
+}
+
+// --- Font configuration ----------------------------------------------------------------------------
+
+// Read ahead on its own thread, it leaves the fonts as they were; it may go without being waited for.
+TEST(FontConfigReader, LeavesTheFontsAsTheyWere)
+{
+    const QFont font(QStringLiteral("sans-serif"), 11);
+    const QStringList families = QFontDatabase::families();
+    const int width = QFontMetrics(font).horizontalAdvance(QStringLiteral("Nightglow 3.2"));
+    {
+        TFontConfigReader reader;
+        EXPECT_TRUE(reader.Reading()) << "Qt draws its text through fontconfig here";
+        reader.Wait();
+        reader.Wait();
+    }
+    { TFontConfigReader unwaited; }
+    EXPECT_EQ(QFontDatabase::families(), families);
+    EXPECT_EQ(QFontMetrics(font).horizontalAdvance(QStringLiteral("Nightglow 3.2")), width);
 }
 
 // --- Check box -------------------------------------------------------------------------------------
