@@ -405,7 +405,7 @@ void TForm1::CreateCalendarAndMap()
 
     Panelmap = CreatePanel(this, "Panelmap", QRect(311, 235, 360, 180));
     map = NewImage(Panelmap, "map", QRect(0, 0, 360, 180), Asset(QStringLiteral("map.bmp")));
-    map->setCursor(Qt::CrossCursor);
+    map->SetPointerShape(Qt::CrossCursor);
 
     latlongmap = NewLabel(Panelmap, "latlongmap", 0, 160, QStringLiteral("----"), Qt::white, true, 16);
     latlongmap->SetColor(Qt::black);

@@ -206,6 +206,25 @@ void TImage::hideEvent(QHideEvent* event)
         FPicture = QPixmap(); // read again when it is next shown
 }
 
+void TImage::SetPointerShape(Qt::CursorShape shape)
+{
+    if (underMouse()) {
+        FPointerShape.reset();
+        setCursor(shape);
+    } else {
+        FPointerShape = shape;
+    }
+}
+
+void TImage::enterEvent(QEnterEvent* event)
+{
+    if (FPointerShape) {
+        setCursor(*FPointerShape);
+        FPointerShape.reset();
+    }
+    QWidget::enterEvent(event);
+}
+
 void TImage::SetStretch(bool value)
 {
     if (value == FStretch)

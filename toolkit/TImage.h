@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 // Reads a picture file or resource. Uncompressed 24-bit bitmaps, the form every picture of the
 // program takes, are unpacked here in one pass, several times faster than Qt's general reader;
@@ -53,6 +54,10 @@ public:
     // A click as the keyboard gives it: mouse-down, click and mouse-up at the middle.
     void Press();
 
+    // The pointer's shape over the picture. It is made when the pointer first comes over the
+    // control: a shape the window never needs is never asked of the display.
+    void SetPointerShape(Qt::CursorShape shape);
+
     std::function<void(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)>
         OnMouseDown;
     std::function<void(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)>
@@ -68,6 +73,7 @@ protected:
 
     void paintEvent(QPaintEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -82,4 +88,5 @@ private:
     std::function<QPixmap()> FLoader;
     bool FStretch = false;
     int FKeyHeld = 0; // the key that holds the button down, 0 when none
+    std::optional<Qt::CursorShape> FPointerShape; // until the pointer first comes over
 };

@@ -190,6 +190,15 @@ void TListBox::scrollContentsBy(int dx, int dy)
         viewport()->update();
 }
 
+void TListBox::verticalScrollbarValueChanged(int value)
+{
+    // After every scroll Qt asks the display where the pointer is, to find the row under it. Only a
+    // list the pointer is over can have one; for the others (every list scrolls to its row when the
+    // window is first shown) the round trip would be spent for nothing.
+    if (underMouse())
+        QListView::verticalScrollbarValueChanged(value);
+}
+
 QItemSelectionModel::SelectionFlags TListBox::selectionCommand(const QModelIndex& index,
                                                                const QEvent* event) const
 {

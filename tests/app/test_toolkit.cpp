@@ -447,6 +447,24 @@ TEST_F(Picture, StretchOrNaturalSize)
 
 // The fast reading of 24-bit bitmaps gives exactly what Qt's reader gives; other files and
 // content it cannot take go to Qt's readers, and an unreadable file gives a null picture.
+// The pointer takes the picture's shape over it: made when the pointer first comes, at once when
+// the pointer is there already; the other pictures keep the window's.
+TEST_F(Picture, PointerShapeOverThePicture)
+{
+    Upper->SetPointerShape(Qt::CrossCursor);
+    EXPECT_FALSE(Upper->testAttribute(Qt::WA_SetCursor)) << "nothing is asked of the display before the pointer comes";
+    QEnterEvent enter(QPointF(5, 5), QPointF(15, 15), QPointF(15, 15));
+    QApplication::sendEvent(Upper, &enter);
+    EXPECT_EQ(Upper->cursor().shape(), Qt::CrossCursor);
+    QApplication::sendEvent(Upper, &enter);
+    EXPECT_EQ(Upper->cursor().shape(), Qt::CrossCursor);
+    EXPECT_FALSE(Lower->testAttribute(Qt::WA_SetCursor));
+
+    Lower->setAttribute(Qt::WA_UnderMouse, true);
+    Lower->SetPointerShape(Qt::PointingHandCursor);
+    EXPECT_EQ(Lower->cursor().shape(), Qt::PointingHandCursor);
+}
+
 TEST(ReadPicture, AgreesWithQtsReader)
 {
     QTemporaryDir folder;
