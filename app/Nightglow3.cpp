@@ -14,11 +14,21 @@
 
 #include <csignal>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 int main(int argc, char** argv)
 {
     // A write past a file-size limit (ulimit -f) must come back as a short write, which Save
     // reports and survives, instead of ending the program with the user's unsaved choices.
     std::signal(SIGXFSZ, SIG_IGN);
+#if defined(__GLIBC__)
+    // Large buffers (a moon picture being unpacked or shown) get pages of their own that go back
+    // to the system when freed. Left to itself, glibc raises this bound after the first such buffer
+    // is freed and keeps the next ones in the heap, where their pages stay after use.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     // The system's font configuration is read beside the application's start; the window's text
     // needs it first.
     TFontConfigReader fontConfiguration;

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QResource>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -303,6 +304,15 @@ void TImage::focusOutEvent(QFocusEvent* event)
 void TImage::paintEvent(QPaintEvent* event)
 {
     const QPixmap& picture = Picture();
+    if (FGiveBackPages && !FGivingBack && !picture.isNull()) {
+        FGivingBack = true;
+        // After this pass of painting, when the frame has gone to the display.
+        QTimer::singleShot(0, this, [this] {
+            FGivingBack = false;
+            const QImage pixels = FPicture.toImage(); // shares the pixels, no copy
+            ReleaseResidentPages(pixels.constBits(), static_cast<std::size_t>(pixels.sizeInBytes()));
+        });
+    }
     if (TabStop() && hasFocus()) {
         // The focus mark: a dotted frame inside the button's border, dark on the light faces.
         QPainter painter(this);

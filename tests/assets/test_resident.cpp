@@ -12,7 +12,8 @@
 #include <QBuffer>
 #include <QDirIterator>
 #include <QFile>
-#include <QGuiApplication>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
@@ -174,7 +175,49 @@ TEST(ResidentPages, PictureDrawsTheSameAfterItsBytesWentBack)
     }
 }
 
+// A ready picture (drawn from the program's own bytes) shown by a picture control that is to give
+// its pages back: each time the window has been drawn they leave the process, and what is drawn
+// again afterwards is the same picture. One that is not to keeps them.
+TEST(ResidentPages, ReadyPictureGoesEachTimeTheWindowIsDrawn)
+{
+    const QImage ready = Assets::ReadyPicture(QStringLiteral("background.bmp"));
+    ASSERT_FALSE(ready.isNull());
+    const std::size_t pages = WholePages(ready.constBits(), std::size_t(ready.sizeInBytes())) / PageSize();
+    for (const bool giveBack : {false, true}) {
+        SCOPED_TRACE(giveBack ? "given back" : "kept");
+        QWidget window;
+        window.resize(ready.size());
+        auto* image = new TImage(&window);
+        image->setGeometry(window.rect());
+        image->SetPicture(QPixmap::fromImage(ready));
+        image->SetPagesGivenBackAfterDrawing(giveBack);
+        window.show();
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 300)
+            QApplication::processEvents();
+        const int present = PresentPages(ready.constBits(), std::size_t(ready.sizeInBytes()));
+        if (giveBack) {
+            EXPECT_EQ(present, 0) << "of " << pages << " pages";
+        } else {
+            EXPECT_EQ(present, int(pages)) << "drawn from its bytes, the picture keeps them";
+        }
+
+        // A band drawn again brings its pages back for the drawing, and they go again after it.
+        image->update(0, 100, ready.width(), 64);
+        clock.restart();
+        while (clock.elapsed() < 100)
+            QApplication::processEvents();
+        if (giveBack) {
+            EXPECT_EQ(PresentPages(ready.constBits(), std::size_t(ready.sizeInBytes())), 0) << "after a repaint";
+        }
+
+        const QImage drawn = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(drawn, ready.convertToFormat(QImage::Format_RGB32)) << "drawn again, the same";
+    }
+}
+
 int main(int argc, char** argv)
 {
-    return RunQtTests<QGuiApplication>(argc, argv);
+    return RunQtTests<QApplication>(argc, argv);
 }
