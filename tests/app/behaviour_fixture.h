@@ -1,40 +1,25 @@
 // SPDX-FileCopyrightText: 2026 The Nightglow authors
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The real main window on the offscreen platform, in an empty working folder, with its messages
-// recorded instead of shown, and the few ways a user touches it.
+// recorded instead of shown (the shared window fixture), and the few ways a user touches it.
 #pragma once
+
+#include "WindowFixture.h"
 
 #include "TCheckBox.h"
 #include "TImage.h"
 #include "TLabel.h"
 #include "TListBox.h"
-#include "TMessageBox.h"
 #include "TRadioGroup.h"
 #include "ZKCal.h"
 #include "nightglow3Unit.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QMouseEvent>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
-
-class TMessageRecorder : public TMessageSink {
-public:
-    void ShowMessage(const QString& text) override
-    {
-        Messages.append(text);
-        if (OnMessage)
-            OnMessage(text);
-    }
-    QStringList Messages;
-    // Runs while the message would be on the screen.
-    std::function<void(const QString&)> OnMessage;
-};
+#include <optional>
 
 class BehaviourTest : public testing::Test {
 protected:
@@ -43,25 +28,13 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(Folder.isValid());
-        Previous = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(Folder.path()));
+        ASSERT_TRUE(Window.Ready());
         const QByteArray settings = SettingsFile();
-        if (!settings.isEmpty()) {
-            QFile file(QStringLiteral("mfpref.ini"));
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(settings);
-        }
-        Form = std::make_unique<TForm1>(&Recorder);
-        Form->show();
-        QApplication::processEvents();
+        Window.Start(settings.isEmpty() ? std::nullopt : std::optional<QByteArray>(settings));
+        ASSERT_TRUE(Window.Placed);
     }
 
-    void TearDown() override
-    {
-        Form.reset();
-        QDir::setCurrent(Previous);
-    }
+    void TearDown() override { Form.reset(); }
 
     template <typename T>
     T* Find(const char* name) const
@@ -122,8 +95,7 @@ protected:
         ClickDay(day);
     }
 
-    QTemporaryDir Folder;
-    QString Previous;
-    TMessageRecorder Recorder;
-    std::unique_ptr<TForm1> Form;
+    TWindowFixture Window;
+    TMessageRecorder& Recorder = Window.Recorder;
+    std::unique_ptr<TForm1>& Form = Window.Form;
 };

@@ -27,29 +27,14 @@ namespace {
 // A window started in its own empty folder, with or without a settings file there.
 class Startup : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(Folder.isValid());
-        Previous = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(Folder.path()));
-    }
-    void TearDown() override
-    {
-        Form.reset();
-        QDir::setCurrent(Previous);
-    }
+    void SetUp() override { ASSERT_TRUE(Window.Ready()); }
+    void TearDown() override { Form.reset(); }
 
+    // A new window on the file (none: no file); it is not shown yet.
     void Start(const std::optional<QByteArray>& file)
     {
-        Form.reset();
-        Recorder.Messages.clear();
-        QFile::remove(QStringLiteral("mfpref.ini"));
-        if (file) {
-            QFile out(QStringLiteral("mfpref.ini"));
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-            ASSERT_EQ(out.write(*file), file->size());
-        }
-        Form = std::make_unique<TForm1>(&Recorder);
+        Window.Start(file, false);
+        ASSERT_TRUE(Window.Placed);
     }
     // Settings lines joined with CR LF, each replaced where a change is given.
     static QByteArray File(std::initializer_list<std::pair<int, QByteArray>> changes, const QByteArray& end = "\r\n")
@@ -76,10 +61,9 @@ protected:
         return shown;
     }
 
-    QTemporaryDir Folder;
-    QString Previous;
-    TMessageRecorder Recorder;
-    std::unique_ptr<TForm1> Form;
+    TWindowFixture Window;
+    TMessageRecorder& Recorder = Window.Recorder;
+    std::unique_ptr<TForm1>& Form = Window.Form;
 };
 
 const QString Deg(QChar(0x00B0));
