@@ -6,6 +6,7 @@
 
 #include "WindowFixture.h"
 
+#include "DateUtils.h"
 #include "TCheckBox.h"
 #include "TImage.h"
 #include "TLabel.h"
@@ -16,10 +17,40 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QRegularExpression>
+#include <QTime>
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
+
+// A time of day as the tests' locale, en_US.UTF-8, writes it in its long time format, worked out
+// without the locale's data: 12 hours, AM or PM, no leading zero ("2:48:20 PM").
+inline QString UsTime(int hour, int minute, int second)
+{
+    return QStringLiteral("%1:%2:%3 %4")
+        .arg(hour % 12 == 0 ? 12 : hour % 12)
+        .arg(minute, 2, 10, QLatin1Char('0'))
+        .arg(second, 2, 10, QLatin1Char('0'))
+        .arg(hour < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
+}
+// The shown time of an instant: rounded to the millisecond, the milliseconds dropped.
+inline QString UsTime(TDateTime t)
+{
+    int hour = 0, minute = 0, second = 0, msec = 0;
+    DateUtils::DecodeTime(t, hour, minute, second, msec);
+    return UsTime(hour, minute, second);
+}
+// The time a label written that way shows; invalid for any other text.
+inline QTime UsTimeOf(const QString& text)
+{
+    static const QRegularExpression written(QStringLiteral("^(1[0-2]|[1-9]):([0-5]\\d):([0-5]\\d) (AM|PM)$"));
+    const QRegularExpressionMatch m = written.match(text);
+    if (!m.hasMatch())
+        return {};
+    const int hour = m.captured(1).toInt() % 12 + (m.captured(4) == QLatin1String("PM") ? 12 : 0);
+    return QTime(hour, m.captured(2).toInt(), m.captured(3).toInt());
+}
 
 class BehaviourTest : public testing::Test {
 protected:

@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QTime>
 
 #include <algorithm>
@@ -369,9 +368,7 @@ constexpr int ShownYear = 2026, ShownMonth = 12, ShownDay = 3;
 
 std::string ShownTime(const QString& label)
 {
-    QString format = QLocale().timeFormat(QLocale::LongFormat);
-    format.remove(QLatin1Char('t'));
-    return QLocale().toTime(label, format.trimmed()).toString(QStringLiteral("HH:mm:ss")).toStdString();
+    return UsTimeOf(label).toString(QStringLiteral("HH:mm:ss")).toStdString();
 }
 
 // A time of day as the window shows it: rounded to the millisecond, the milliseconds dropped.
