@@ -194,6 +194,46 @@ TEST_F(Place, RepresentationSwitchChangesOnlyItsLine)
     }
 }
 
+TEST_F(Place, DragOffTheMapKeepsThePointedPlaceOnItsEdge)
+{
+    // With the button held the map keeps the pointer and reports it outside its own area.
+    struct Case {
+        QPoint at;
+        const char* label;
+        int x, y; // the pointed pixel, on the map
+    };
+    const Case cases[] = {
+        {{-40, 60}, "30°N  180°W", 0, 60},    {{400, 60}, "30°N  179°E", 359, 60},
+        {{100, -30}, "90°N  80°W", 100, 0},   {{100, 250}, "89°S  80°W", 100, 179},
+        {{-10, 500}, "89°S  180°W", 0, 179},  {{1000, -1000}, "90°N  179°E", 359, 0},
+        {{360, 180}, "89°S  179°E", 359, 179},
+    };
+    const QList<QByteArray> lines = PlaceLines();
+    const QPoint dot = DotCentre();
+    Mouse(Form->map, QEvent::MouseButtonPress, {100, 60});
+    for (const Case& c : cases) {
+        const std::string where = std::to_string(c.at.x()) + "," + std::to_string(c.at.y());
+        Mouse(Form->map, QEvent::MouseMove, c.at);
+        EXPECT_EQ(Text("latlongmap").toStdString(), c.label) << where;
+        EXPECT_TRUE(CrossHairShown()) << where;
+        EXPECT_EQ(Form->vansterhoger1->y(), c.y - 5) << where;
+        EXPECT_EQ(Form->vansterhoger2->y(), c.y + 5) << where;
+        EXPECT_EQ(Form->uppner1->x(), c.x - 5) << where;
+        EXPECT_EQ(Form->uppner2->x(), c.x + 5) << where;
+    }
+    // Released off the map: no click, the place stays.
+    Mouse(Form->map, QEvent::MouseButtonRelease, {1000, -1000});
+    EXPECT_EQ(PlaceLines(), lines);
+    EXPECT_EQ(DotCentre(), dot);
+    // Dragged back and released on the map: the click takes the pixel under the pointer.
+    Mouse(Form->map, QEvent::MouseButtonPress, {100, 60});
+    Mouse(Form->map, QEvent::MouseMove, {-40, 60});
+    Mouse(Form->map, QEvent::MouseMove, {2, 60});
+    Mouse(Form->map, QEvent::MouseButtonRelease, {2, 60});
+    EXPECT_EQ(Row("ListLong1"), Deg("178°W"));
+    EXPECT_EQ(DotCentre(), QPoint(2, 60));
+}
+
 TEST_F(Place, CrossHairFollowsThePointerAndLivesUntilTheTick)
 {
     EXPECT_FALSE(CrossHairShown());
