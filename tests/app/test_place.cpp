@@ -5,8 +5,8 @@
 #include "behaviour_fixture.h"
 
 #include "TTimer.h"
+#include "TimerProbe.h"
 
-#include <QElapsedTimer>
 #include <QRadioButton>
 
 namespace {
@@ -261,29 +261,21 @@ TEST_F(Place, CrossHairFollowsThePointerAndLivesUntilTheTick)
 
 TEST_F(Place, MovementsWithinThePeriodDoNotLengthenIt)
 {
-    // The same life at a shorter period: the cross-hair goes one period after the movement that
-    // showed it, however the pointer moves in between.
-    constexpr int period = 400;
-    Form->Timer3->SetInterval(period);
-    bool measured = false;
-    for (int attempt = 0; attempt < 3 && !measured; ++attempt) {
-        Form->Timer3Timer(); // the start-up period is over
-        QElapsedTimer clock;
-        clock.start();
-        MoveTo({100, 60});
-        while (clock.elapsed() < period / 2)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-        MoveTo({120, 70});
-        const qint64 secondMove = clock.elapsed();
-        while (CrossHairShown() && clock.elapsed() < 4 * period)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (secondMove >= period)
-            continue; // the machine was too busy to move within the period; try again
-        measured = true;
-        EXPECT_FALSE(CrossHairShown());
-        EXPECT_LT(clock.elapsed(), secondMove + period) << "the second movement did not restart the period";
-    }
-    EXPECT_TRUE(measured);
+    // The cross-hair goes one period after the movement that showed it, however the pointer moves
+    // in between: a later movement leaves the time left as it was. Precise, so that a restarted
+    // period would show as more time left.
+    Form->Timer3->SetPrecise(true);
+    Form->Timer3Timer(); // the start-up period is over
+    MoveTo({100, 60});
+    ASSERT_TRUE(Form->Timer3->Running());
+    const int left = TimeLeftAfter(*Form->Timer3);
+    ASSERT_GT(left, 0);
+    MoveTo({120, 70});
+    EXPECT_TRUE(CrossHairShown());
+    EXPECT_TRUE(Form->Timer3->Running());
+    EXPECT_LE(Form->Timer3->RemainingTime(), left) << "the second movement restarted the period";
+    Form->Timer3Timer(); // the period's end
+    EXPECT_FALSE(CrossHairShown());
 }
 
 TEST_F(Place, DotMovesOnAClickNotOnAMove)

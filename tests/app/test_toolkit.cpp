@@ -12,6 +12,8 @@
 #include "TTrayHost.h"
 #include "TTrayIcon.h"
 
+#include "TimerProbe.h"
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -25,7 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSystemTrayIcon>
-#include <QThread>
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -73,14 +75,15 @@ TEST(Timer, StartsDisabledWithOneSecond)
 TEST(Timer, EnablingARunningTimerKeepsItsPeriod)
 {
     TTimer timer;
+    timer.SetPrecise(true); // its time left is then the period's own, not a coarse one
     timer.SetInterval(400);
     timer.SetEnabled(true);
-    QThread::msleep(120);
-    const int before = timer.RemainingTime();
+    const int before = TimeLeftAfter(timer);
     ASSERT_GT(before, 0);
-    ASSERT_LT(before, 390) << "time has passed since the start";
+    ASSERT_LT(before, 400) << "time has passed since the start";
     timer.SetEnabled(true);
     EXPECT_LE(timer.RemainingTime(), before) << "a second enable must not restart the period";
+    EXPECT_TRUE(timer.Running());
 }
 
 TEST(Timer, ChangedIntervalRestartsWithTheNewPeriod)
@@ -88,10 +91,10 @@ TEST(Timer, ChangedIntervalRestartsWithTheNewPeriod)
     TTimer timer;
     timer.SetInterval(400);
     timer.SetEnabled(true);
-    QThread::msleep(120);
+    ASSERT_LE(timer.RemainingTime(), 420) << "coarse: at most 5 % late";
     timer.SetInterval(3000);
     EXPECT_EQ(timer.Interval(), 3000);
-    EXPECT_GT(timer.RemainingTime(), 2500);
+    EXPECT_GT(timer.RemainingTime(), 2500) << "the new period runs from now";
     timer.SetEnabled(false);
     EXPECT_FALSE(timer.Running());
     EXPECT_EQ(timer.RemainingTime(), -1);
@@ -102,24 +105,32 @@ TEST(Timer, TicksOnlyWhileEnabled)
     TTimer timer;
     int ticks = 0;
     QObject* sender = nullptr;
+    QEventLoop loop;
     timer.OnTimer = [&](QObject* s) {
         ++ticks;
         sender = s;
+        loop.quit();
     };
     timer.SetInterval(10);
-    QThread::msleep(30);
+    EXPECT_FALSE(timer.Running()) << "an interval alone starts nothing";
+    EXPECT_EQ(timer.RemainingTime(), -1);
     QApplication::processEvents();
     EXPECT_EQ(ticks, 0);
+
     timer.SetEnabled(true);
-    for (int i = 0; i < 100 && ticks == 0; ++i) {
-        QThread::msleep(5);
-        QApplication::processEvents();
-    }
-    EXPECT_GE(ticks, 1);
+    ASSERT_TRUE(timer.Running());
+    EXPECT_GE(timer.RemainingTime(), 0);
+    EXPECT_LE(timer.RemainingTime(), 11);
+    // The first tick ends the loop; the guard only ends a wait for a tick that never comes.
+    QTimer::singleShot(5000, &loop, [&] { loop.exit(1); });
+    ASSERT_EQ(loop.exec(), 0) << "no tick within five seconds";
+    EXPECT_EQ(ticks, 1);
     EXPECT_EQ(sender, &timer);
+
     timer.SetEnabled(false);
+    EXPECT_FALSE(timer.Running());
+    EXPECT_EQ(timer.RemainingTime(), -1) << "no tick is due any more";
     const int stopped = ticks;
-    QThread::msleep(30);
     QApplication::processEvents();
     EXPECT_EQ(ticks, stopped);
 }
