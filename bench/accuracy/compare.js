@@ -89,7 +89,11 @@ function main() {
     const days = new Set(engine.map((e) => e.date));
     const sortedDays = [...days].sort();
     console.log(`${places.size} places x ${days.size} days (${sortedDays[0]} to ${sortedDays[sortedDays.length - 1]}) = ${engine.length} place-days`);
-    console.log('bands of |latitude| in degrees, both hemispheres pooled; differences are absolute');
+    console.log('bands of |latitude| in degrees, both hemispheres pooled; differences are absolute, between the');
+    console.log('engine\'s event and the reference\'s nearest one of the same kind, on days both have it;');
+    console.log('"engine -": share of days the window shows "-" though the event happens that UT day;');
+    console.log('"engine time": share of days it shows a time though the event does not happen that UT day;');
+    console.log('"wrong day": share of the shown times whose instant lies outside the UT day');
 
     const pad = (s, n) => String(s).padStart(n);
     for (const [column, label, unit] of TIMES) {

@@ -22,7 +22,7 @@
 //              its semidiameter from its distance). The engine uses the same definitions, with
 //              these differences:
 //              - the Sun's semidiameter: the engine's standard altitude -0.8333 deg takes it as 16',
-//                the reference as the real 15.8'-16.3' through the year. At most 0.3' of altitude:
+//                the reference as the real 15.7'-16.3' through the year. At most 0.3' of altitude:
 //                about 1 s of time at the equator, about 3 s at 60 deg, more only where the Sun
 //                grazes the horizon (polar day and night), where a small altitude moves the time
 //                a lot and also decides whether there is an event at all.
