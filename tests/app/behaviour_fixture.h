@@ -4,6 +4,7 @@
 // recorded instead of shown (the shared window fixture), and the few ways a user touches it.
 #pragma once
 
+#include "UserInput.h"
 #include "WindowFixture.h"
 
 #include "DateUtils.h"
@@ -16,7 +17,6 @@
 #include "nightglow3Unit.h"
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QTime>
 #include <gtest/gtest.h>
@@ -85,18 +85,6 @@ protected:
     // The second start-up phase, as the first tick of Timer4 runs it.
     void FinishStartUp() { Form->Timer4Timer(); }
 
-    static void Mouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton)
-    {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-        QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)),
-                          type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier);
-        QApplication::sendEvent(target, &event);
-    }
-    static void ClickAt(QWidget* target, QPoint at, Qt::MouseButton button = Qt::LeftButton)
-    {
-        Mouse(target, QEvent::MouseButtonPress, at, button);
-        Mouse(target, QEvent::MouseButtonRelease, at, button);
-    }
     // The user picks a row with the pointer.
     static void PickRow(TListBox* list, int row)
     {

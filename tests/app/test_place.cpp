@@ -26,7 +26,7 @@ protected:
         QWidget* target = Form->childAt(inForm);
         EXPECT_NE(target, nullptr);
         if (target)
-            Mouse(target, type, target->mapFrom(Form.get(), inForm));
+            SendMouse(target, type, target->mapFrom(Form.get(), inForm));
         return target;
     }
     void MoveTo(QPoint onMap) const { PointerAt(onMap, QEvent::MouseMove); }
@@ -210,10 +210,10 @@ TEST_F(Place, DragOffTheMapKeepsThePointedPlaceOnItsEdge)
     };
     const QList<QByteArray> lines = PlaceLines();
     const QPoint dot = DotCentre();
-    Mouse(Form->map, QEvent::MouseButtonPress, {100, 60});
+    SendMouse(Form->map, QEvent::MouseButtonPress, {100, 60});
     for (const Case& c : cases) {
         const std::string where = std::to_string(c.at.x()) + "," + std::to_string(c.at.y());
-        Mouse(Form->map, QEvent::MouseMove, c.at);
+        SendMouse(Form->map, QEvent::MouseMove, c.at);
         EXPECT_EQ(Text("latlongmap").toStdString(), c.label) << where;
         EXPECT_TRUE(CrossHairShown()) << where;
         EXPECT_EQ(Form->vansterhoger1->y(), c.y - 5) << where;
@@ -222,14 +222,14 @@ TEST_F(Place, DragOffTheMapKeepsThePointedPlaceOnItsEdge)
         EXPECT_EQ(Form->uppner2->x(), c.x + 5) << where;
     }
     // Released off the map: no click, the place stays.
-    Mouse(Form->map, QEvent::MouseButtonRelease, {1000, -1000});
+    SendMouse(Form->map, QEvent::MouseButtonRelease, {1000, -1000});
     EXPECT_EQ(PlaceLines(), lines);
     EXPECT_EQ(DotCentre(), dot);
     // Dragged back and released on the map: the click takes the pixel under the pointer.
-    Mouse(Form->map, QEvent::MouseButtonPress, {100, 60});
-    Mouse(Form->map, QEvent::MouseMove, {-40, 60});
-    Mouse(Form->map, QEvent::MouseMove, {2, 60});
-    Mouse(Form->map, QEvent::MouseButtonRelease, {2, 60});
+    SendMouse(Form->map, QEvent::MouseButtonPress, {100, 60});
+    SendMouse(Form->map, QEvent::MouseMove, {-40, 60});
+    SendMouse(Form->map, QEvent::MouseMove, {2, 60});
+    SendMouse(Form->map, QEvent::MouseButtonRelease, {2, 60});
     EXPECT_EQ(Row("ListLong1"), Deg("178°W"));
     EXPECT_EQ(DotCentre(), QPoint(2, 60));
 }

@@ -13,6 +13,7 @@
 #include "TTrayIcon.h"
 
 #include "TimerProbe.h"
+#include "UserInput.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -35,22 +36,6 @@
 #include <memory>
 
 namespace {
-
-void SendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton,
-               Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-    QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)),
-                      type == QEvent::MouseMove ? Qt::NoButton : button, held, modifiers);
-    QApplication::sendEvent(target, &event);
-}
-
-void Click(QWidget* target, QPoint at, Qt::MouseButton button = Qt::LeftButton,
-           Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    SendMouse(target, QEvent::MouseButtonPress, at, button, modifiers);
-    SendMouse(target, QEvent::MouseButtonRelease, at, button, modifiers);
-}
 
 QStringList Rows(int count)
 {
@@ -155,7 +140,7 @@ protected:
     void PickRow(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         Box->scrollToItem(Box->item(row));
-        Click(Box->viewport(), Box->visualItemRect(Box->item(row)).center(), Qt::LeftButton, modifiers);
+        ClickAt(Box->viewport(), Box->visualItemRect(Box->item(row)).center(), Qt::LeftButton, modifiers);
     }
     QWidget Window;
     TListBox* Box = nullptr;
@@ -252,7 +237,7 @@ TEST(CheckBox, HandlerRunsOnEveryChangeAndOnlyThen)
     };
     for (const Step& step : steps) {
         if (step.fromUser)
-            Click(&box, QPoint(40, 7));
+            ClickAt(&box, QPoint(40, 7));
         else
             box.SetChecked(step.set);
         EXPECT_EQ(box.Checked(), step.checked);
