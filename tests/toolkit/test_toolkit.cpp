@@ -662,16 +662,29 @@ TEST(TrayIcon, HolderIsNeverShownAndAReAddComesInOneGo)
     QApplication::processEvents();
     EXPECT_EQ(holder.SystemIcon(), nullptr) << "an icon never made visible is never registered";
 
+    QPixmap first(16, 16), second(16, 16);
+    first.fill(Qt::red);
+    second.fill(Qt::blue);
     TTrayIcon shown(&owner, &host);
+    shown.SetIcon(QIcon(first));
     shown.SetIconVisible(true);
     EXPECT_TRUE(shown.IconVisible());
     QApplication::processEvents();
     ASSERT_NE(shown.SystemIcon(), nullptr);
+    EXPECT_TRUE(shown.SystemIcon()->isVisible());
+    EXPECT_EQ(shown.SystemIcon()->icon().cacheKey(), shown.Icon().cacheKey());
+
+    // A changed icon shows once the icon is removed and added again, as the window does it.
+    shown.SetIcon(QIcon(second));
     shown.SetIconVisible(false);
     EXPECT_FALSE(shown.SystemIcon()->isVisible()) << "removal is immediate";
     shown.SetIconVisible(true);
+    EXPECT_FALSE(shown.SystemIcon()->isVisible()) << "the re-add waits for the event loop";
     QApplication::processEvents();
-    EXPECT_TRUE(shown.IconVisible());
+    ASSERT_NE(shown.SystemIcon(), nullptr);
+    EXPECT_TRUE(shown.SystemIcon()->isVisible()) << "added again";
+    EXPECT_EQ(shown.SystemIcon()->icon().cacheKey(), shown.Icon().cacheKey()) << "with the new icon";
+    EXPECT_EQ(shown.SystemIcon()->icon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::blue));
 }
 
 TEST(TrayIcon, RegisteredWhileAHostIsThereAndAnewWithEachHost)
