@@ -132,10 +132,8 @@ void TForm1::mapClick(QObject*)
                                                    : State.LatDegrees - 0.001 - h * 0.01;
     const double longitude = longRow < FirstEastRow ? State.LongDegrees + 0.001 + n * 0.01
                                                     : State.LongDegrees - 0.001 - n * 0.01;
-    if (ZKCalendar) {
-        ZKCalendar->SetLatitude(static_cast<float>(latitude));
-        ZKCalendar->SetLongitude(static_cast<float>(longitude));
-    }
+    ZKCalendar->SetLatitude(static_cast<float>(latitude));
+    ZKCalendar->SetLongitude(static_cast<float>(longitude));
 
     latlongdec->SetCaption(ListLat1->Item(latRow) + QLatin1Char('.') + ListLat2->Item(h) + QStringLiteral("  ")
                            + ListLong1->Item(longRow) + QLatin1Char('.') + ListLong2->Item(n));
@@ -147,8 +145,6 @@ void TForm1::mapClick(QObject*)
     latlongdeg->SetCaption(ListLat1->Item(latRow) + Degree + QString::number(latMinutes) + QStringLiteral("  ")
                            + ListLong1->Item(longRow) + Degree + QString::number(longMinutes));
 
-    if (!ZKCalendar)
-        return;
     ZKCalendar->UpdateCalendar(State.TimeOffset);
     try {
         ShowDayTimes();
