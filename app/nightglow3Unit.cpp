@@ -17,13 +17,12 @@
 #include "TTimer.h"
 #include "TTrayHost.h"
 #include "TTrayIcon.h"
+#include "WindowFonts.h"
 #include "ZKCal.h"
 
 
 #include <QAction>
 #include <QFile>
-#include <QFileInfo>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QIcon>
@@ -35,65 +34,13 @@
 
 #include <algorithm>
 
+using WindowFonts::OutlineFont;
+using WindowFonts::WindowFont;
+
 namespace {
 
 const TCalendarOptions CalendarOptionsOfTheWindow{coAutoDeleteMarks, coCalcAstroData, coGridLines, coFrameSelection,
                                                   coShowMarks,       coUseCurrentDate};
-
-// The window's own face, a font of bitmaps that the system may keep outside the fonts it lists:
-// registered once, where it is found.
-QString BitmapFaceFamily()
-{
-    static const QString family = [] {
-        const char* const path = "/usr/share/wine/fonts/ms_sans_serif.ttf";
-        if (!QFileInfo::exists(QString::fromLatin1(path)))
-            return QString();
-        const QStringList families =
-            QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(QString::fromLatin1(path)));
-        return families.value(0);
-    }();
-    return family;
-}
-
-// The bitmap face is only sharp where a window pixel is a screen pixel: at any other device-pixel
-// ratio Qt puts its 1x glyphs at scaled places and the text falls apart. A window may move to any
-// screen, so every screen must be at 1x.
-bool EveryScreenAtOneToOne()
-{
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    if (screens.isEmpty())
-        return qGuiApp->devicePixelRatio() == 1.0;
-    return std::all_of(screens.begin(), screens.end(), [](const QScreen* s) { return s->devicePixelRatio() == 1.0; });
-}
-
-// The nearest sans-serif of like metrics, for the sizes and places the bitmap face cannot serve.
-QFont OutlineFont(int pixels, bool bold)
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Helvetica"),
-                      QStringLiteral("sans-serif")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
-// The window's font: "MS Sans Serif" 11 pixels high where the system has it and the screens are at
-// 1x, else the outline stand-in. The face holds bitmaps of 8, 10 and 12 points, and Qt offers only the first, whose
-// characters are 11 pixels high in 13-pixel lines; other sizes take the stand-in. The face has no
-// bold and Qt makes bitmaps no bolder, so a bold label draws it twice (TLabel) and, as the classic
-// toolkits do, each character takes one pixel more.
-QFont WindowFont(int pixels, bool bold)
-{
-    const QString family = pixels == 11 && EveryScreenAtOneToOne() ? BitmapFaceFamily() : QString();
-    if (family.isEmpty())
-        return OutlineFont(pixels, bold);
-    QFont font = OutlineFont(pixels, bold);
-    font.setFamilies(QStringList{family} + font.families());
-    if (bold)
-        font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
-    return font;
-}
 
 // The pictures drawn at twice the size serve every screen above 1x: sharp at 2x, scaled down
 // smoothly elsewhere. Any such screen asks for them, as the window may move there.
@@ -445,30 +392,15 @@ void TForm1::CreateMoonSunBlock()
 
 void TForm1::CreatePictureButtons()
 {
-    // Each button: the normal face, the highlighted face above it, and an empty hit area on top.
-    struct TButtonFaces {
-        const char* face;
-        const char* highlight;
-        const char* hitArea;
-        const char* picture;
-        QRect bounds;
-        TImage** faceMember;
-        TImage** highlightMember;
-        TImage** hitAreaMember;
-    };
-    const TButtonFaces buttons[] = {
-        {"hideimg", "hideimg2", "hideknapp", "hide", QRect(683, 19, 50, 20), &hideimg, &hideimg2, &hideknapp},
-        {"exitimg", "exitimg2", "exitknapp", "exit", QRect(741, 19, 50, 20), &exitimg, &exitimg2, &exitknapp},
-        {"saveimg", "saveimg2", "saveknapp", "save", QRect(683, 48, 108, 20), &saveimg, &saveimg2, &saveknapp},
-        {"changeimg", "changeimg2", "changeknapp", "change", QRect(683, 77, 108, 20), &changeimg, &changeimg2,
-         &changeknapp},
-    };
-    for (const TButtonFaces& b : buttons) {
-        const QString picture = QString::fromLatin1(b.picture);
-        *b.faceMember = NewImage(this, b.face, b.bounds, Asset(picture + QStringLiteral(".bmp")));
-        *b.highlightMember = NewImage(this, b.highlight, b.bounds, Asset(picture + QStringLiteral("_hl.bmp")));
-        (*b.highlightMember)->hide();
-        *b.hitAreaMember = NewImage(this, b.hitArea, b.bounds);
+    for (const TPictureButton& b : PictureButtons) {
+        const QByteArray face = QByteArray(b.Stem) + "img";
+        const QByteArray highlight = QByteArray(b.Stem) + "img2";
+        const QByteArray hitArea = QByteArray(b.Stem) + "knapp";
+        const QString picture = QString::fromLatin1(b.Stem);
+        this->*b.Face = NewImage(this, face.constData(), b.Bounds, Asset(picture + QStringLiteral(".bmp")));
+        this->*b.Highlight = NewImage(this, highlight.constData(), b.Bounds, Asset(picture + QStringLiteral("_hl.bmp")));
+        (this->*b.Highlight)->hide();
+        this->*b.HitArea = NewImage(this, hitArea.constData(), b.Bounds);
     }
 }
 
@@ -584,43 +516,23 @@ void TForm1::ConnectHandlers()
     map->OnMouseMove = [this](QObject* s, KeyboardModifiers k, int x, int y) { mapMouseMove(s, k, x, y); };
     map->OnClick = [this](QObject* s) { mapClick(s); };
 
-    hideknapp->OnClick = [this](QObject* s) { hideknappClick(s); };
-    hideknapp->OnMouseDown = [this](QObject* s, MouseButton b, KeyboardModifiers k, int x, int y) {
-        hideknappMouseDown(s, b, k, x, y);
-    };
-    hideknapp->OnMouseUp = [this](QObject* s, MouseButton b, KeyboardModifiers k, int x, int y) {
-        hideknappMouseUp(s, b, k, x, y);
-    };
-    hideknapp->OnMouseMove = [this](QObject* s, KeyboardModifiers k, int x, int y) { hideknappMouseMove(s, k, x, y); };
-    exitknapp->OnClick = [this](QObject* s) { exitknappClick(s); };
-    exitknapp->OnMouseDown = [this](QObject* s, MouseButton b, KeyboardModifiers k, int x, int y) {
-        exitknappMouseDown(s, b, k, x, y);
-    };
-    exitknapp->OnMouseUp = [this](QObject* s, MouseButton b, KeyboardModifiers k, int x, int y) {
-        exitknappMouseUp(s, b, k, x, y);
-    };
-    exitknapp->OnMouseMove = [this](QObject* s, KeyboardModifiers k, int x, int y) { exitknappMouseMove(s, k, x, y); };
-    saveknapp->OnClick = [this](QObject* s) { saveknappClick(s); };
-    saveknapp->OnMouseDown = [this](QObject* s, MouseButton b, KeyboardModifiers k, int x, int y) {
-        saveknappMouseDown(s, b, k, x, y);
-    };
-    saveknapp->OnMouseUp = [this](QObject* s, MouseButton b, KeyboardModifiers k, int x, int y) {
-        saveknappMouseUp(s, b, k, x, y);
-    };
-    saveknapp->OnMouseMove = [this](QObject* s, KeyboardModifiers k, int x, int y) { saveknappMouseMove(s, k, x, y); };
-    // The change-start-of-week button and the two marks before the moon values share one set.
-    for (TImage* image : {changeknapp, Image30, Image33}) {
-        image->OnClick = [this](QObject* s) { changeknappClick(s); };
-        image->OnMouseDown = [this](QObject* s, MouseButton b, KeyboardModifiers k, int x, int y) {
-            changeknappMouseDown(s, b, k, x, y);
+    // Each hit area runs its button's handlers; the two marks before the moon values share the
+    // change-start-of-week button's, without the pointer movement.
+    const auto wire = [this](TImage* image, int button, bool move) {
+        image->OnClick = [this, button](QObject* s) { PictureButtonClick(button, s); };
+        image->OnMouseDown = [this, button](QObject*, MouseButton, KeyboardModifiers, int, int) {
+            PictureButtonDown(button);
         };
-        image->OnMouseUp = [this](QObject* s, MouseButton b, KeyboardModifiers k, int x, int y) {
-            changeknappMouseUp(s, b, k, x, y);
+        image->OnMouseUp = [this, button](QObject*, MouseButton, KeyboardModifiers, int, int) {
+            PictureButtonUp(button);
         };
-    }
-    changeknapp->OnMouseMove = [this](QObject* s, KeyboardModifiers k, int x, int y) {
-        changeknappMouseMove(s, k, x, y);
+        if (move)
+            image->OnMouseMove = [this, button](QObject*, KeyboardModifiers, int, int) { PictureButtonMove(button); };
     };
+    for (int button = 0; button < PictureButtonCount; ++button)
+        wire(this->*PictureButtons[static_cast<std::size_t>(button)].HitArea, button, true);
+    wire(Image30, ChangeButton, false);
+    wire(Image33, ChangeButton, false);
 
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
@@ -644,11 +556,9 @@ void TForm1::ConnectHandlers()
 void TForm1::CreateKeyboardOrderAndNames()
 {
     // The picture buttons are reached with Tab like the other controls; Space or Enter press them.
-    const std::pair<TImage*, const char*> buttons[] = {
-        {hideknapp, "Hide"}, {exitknapp, "Exit"}, {saveknapp, "Save"}, {changeknapp, "Change start of week"}};
-    for (const auto& [button, text] : buttons) {
-        button->SetTabStop(true);
-        button->setAccessibleName(QString::fromLatin1(text));
+    for (const TPictureButton& b : PictureButtons) {
+        (this->*b.HitArea)->SetTabStop(true);
+        (this->*b.HitArea)->setAccessibleName(QString::fromLatin1(b.Command));
     }
 
     // Each list is named after the caption beside it (the latitude and longitude lists after the

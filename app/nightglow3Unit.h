@@ -4,11 +4,12 @@
 // The handlers live in files by topic: layout (nightglow3Unit.cpp), start-up and settings
 // (nightglow3Startup.cpp), notification area and animation (nightglow3Tray.cpp), phase display
 // (nightglow3Phase.cpp), dates (nightglow3Dates.cpp), time zone (nightglow3Zone.cpp), place
-// (nightglow3Place.cpp) and picture buttons (nightglow3Buttons.cpp).
+// (nightglow3Place.cpp) and picture buttons (nightglow3Buttons.cpp); the fonts are WindowFonts.cpp.
 #pragma once
 
 #include "Settings.h"
 
+#include <QRect>
 #include <QWidget>
 
 #include <array>
@@ -378,12 +379,34 @@ private:
     void EnsurePlaceRows();
     // TimeOffset from the zone row and the summer-time and half-hour lines; writes lines 3 and 4.
     void ComputeTimeOffset();
-    // Shows a button's highlighted face over its normal one and lets Timer5 take it away.
-    void Highlight(TImage* normal, TImage* highlighted);
+    // The picture buttons' handlers, one for all four; button is an index of PictureButtons.
+    void PictureButtonClick(int button, QObject* Sender);
+    void PictureButtonDown(int button);
+    void PictureButtonUp(int button);
+    // Shows the button's highlighted face over its normal one and lets Timer5 take it away.
+    void PictureButtonMove(int button);
     // After the second start-up phase the marker blinks only while the window can be seen.
     void UpdateBlinking();
 
     // --- End of behaviour helpers -----------------------------------------------------------------
+
+    // One picture button: three pictures on one rectangle, from bottom to top the normal face
+    // (Face, picture <Stem>.bmp), the highlighted face (Highlight, <Stem>_hl.bmp, hidden at first)
+    // and the empty hit area that takes the pointer (HitArea); their names are <Stem>img,
+    // <Stem>img2 and <Stem>knapp. A click runs Action.
+    struct TPictureButton {
+        const char* Stem;
+        QRect Bounds;
+        const char* Command; // the button's words, as assistive technology reads them
+        TImage* TForm1::*Face;
+        TImage* TForm1::*Highlight;
+        TImage* TForm1::*HitArea;
+        void (TForm1::*Action)(QObject*);
+        bool PressHidesHighlight; // a press takes the highlighted face away with the normal one
+    };
+    enum TPictureButtonIndex { HideButton, ExitButton, SaveButton, ChangeButton, PictureButtonCount };
+    // Hide, Exit, Save and Change start of week (nightglow3Buttons.cpp).
+    static const std::array<TPictureButton, PictureButtonCount> PictureButtons;
 
     std::unique_ptr<TMessageSink> FOwnMessages;
     TMessageSink* FMessages;

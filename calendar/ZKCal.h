@@ -5,6 +5,8 @@
 // mouse or the arrow keys, keeps a mark per day, computes the Moon and Sun data of the selected day
 // through the astronomy engine, and fires its events synchronously inside the writer that caused
 // them (a handler may write the calendar again).
+// Its code lies in three files by topic: the date model and navigation (ZKCalModel.cpp), the
+// selected day's data (ZKCalData.cpp) and the drawing with its colours (ZKCalDraw.cpp).
 #pragma once
 
 #include "DateUtils.h"

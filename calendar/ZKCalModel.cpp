@@ -1,24 +1,17 @@
 // SPDX-FileCopyrightText: 2026 The Nightglow authors
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The month calendar control: date model and navigation, the selected day's data, drawing.
+// The month calendar control: creation, the date model and navigation, cells and marks, options
+// and place, and the grid's mouse and keys. The day data is in ZKCalData.cpp, the drawing in ZKCalDraw.cpp.
 #include "ZKCal.h"
 
-#include "TimeFunc.h"
 #include "ZKUtils.h"
 
 #include <QDate>
 #include <QLocale>
-#include <QPainter>
 #include <QResizeEvent>
-#include <QStyle>
-#include <QStyleOptionButton>
 #include <algorithm>
-#include <cmath>
 
 namespace {
-
-constexpr long double AstronomicalUnit = 149597869.0L; // km
-constexpr long double OneHour = 0.041666666666666666668L; // 1/24 day
 
 struct TStatePlace {
     float Latitude;
@@ -47,11 +40,6 @@ constexpr TStatePlace StatePlaces[] = {
 static_assert(sizeof(StatePlaces) / sizeof(StatePlaces[0]) == gsNone);
 
 constexpr TGridBase::TGridOptions CellLines = TGridBase::goVertLine | TGridBase::goHorzLine;
-
-int DaySerial(TDateTime Value)
-{
-    return static_cast<int>(std::floor(Value));
-}
 
 // Calls a handler through a copy, so that a handler may replace itself while it runs.
 void Fire(const TGridBase::TNotifyEvent& Event, QObject* Sender)
@@ -296,117 +284,6 @@ bool TZKCalendar::Marked(int Day) const
     return Day >= 1 && Day <= 31 && FMarks[static_cast<std::size_t>(Day)];
 }
 
-// --- Day data -------------------------------------------------------------------------------
-
-void TZKCalendar::UpdateCalendar(double TimeOffset)
-{
-    FUpdating = true;
-    struct TResetUpdating {
-        bool& Flag;
-        ~TResetUpdating() { Flag = false; }
-    } ResetUpdating{FUpdating};
-
-    int Y = 0, M = 0, D = 0;
-    DateUtils::DecodeDate(FDate, Y, M, D);
-    FDayOfYear = static_cast<std::uint16_t>(ZKUtils::DayOfYear(FDate));
-    FWeekOfYear = ZKUtils::WeekOfYear(FDate);
-    FMonthDays = static_cast<std::uint16_t>(DaysInMonth());
-    FSeason = SeasonOf(FDate);
-    FZodiacSign = ZodiacSignOf(FDate);
-    if (FCalendarOptions.Contains(coCalcAstroData)) {
-        CalcMoonData(FDate, TimeOffset);
-        CalcSunData(FDate, TimeOffset);
-    }
-    FMonthOffset = MonthOffsetOf(DateUtils::DayOfWeek(DateUtils::EncodeDate(Y, M, 1)), FStartOfWeek);
-    int C = 0, R = 0;
-    CellOfDay(D, FMonthOffset, C, R);
-    MoveColRow(C, R);
-    update();
-}
-
-long double TZKCalendar::DailyMinimumIllumination(TDateTime Date)
-{
-    const long double D0 = std::floor(Date);
-    long double Least = TimeFunc::MoonIlluminatedFraction(static_cast<TDateTime>(D0));
-    for (int H = 1; H < 24; ++H) {
-        const long double Value = TimeFunc::MoonIlluminatedFraction(static_cast<TDateTime>(D0 + H * OneHour));
-        if (Value < Least)
-            Least = Value;
-    }
-    return Least;
-}
-
-void TZKCalendar::CalcMoonData(TDateTime Date, double TimeOffset)
-{
-    FAstroData.MoonDistance = TimeFunc::MoonDistance(Date);
-
-    // The day's own minimum is asked for twice by the trend rule; it is the same number both times.
-    const long double Before = DailyMinimumIllumination(Date - 1);
-    const long double Here = DailyMinimumIllumination(Date);
-    const long double After = DailyMinimumIllumination(Date + 1);
-    if (Before > Here)
-        FAstroData.MoonTrend = After > Here ? mtNewMoon : mtWaning;
-    else
-        FAstroData.MoonTrend = After >= Here ? mtWaxing : mtFullMoon;
-
-    const long double T = TimeOffset / 24.0L;
-    const long double Lat = FLatitude;
-    const long double Lon = FLongitude;
-    FAstroData.MoonRise = static_cast<TDateTime>(TimeFunc::MoonRise(Date, Lat, Lon) + T);
-    FAstroData.MoonSet = static_cast<TDateTime>(TimeFunc::MoonSet(Date, Lat, Lon) + T);
-    FAstroData.MoonTransit = static_cast<TDateTime>(TimeFunc::MoonTransit(Date, Lat, Lon) + T);
-
-    // T days after the start of the selected day, read by the engine as Universal Time.
-    const long double D0 = std::floor(Date);
-    FAstroData.MoonIllumination = TimeFunc::MoonIlluminatedFraction(static_cast<TDateTime>(D0 + T));
-}
-
-void TZKCalendar::CalcSunData(TDateTime Date, double TimeOffset)
-{
-    FAstroData.SunDistance = TimeFunc::SunDistance(Date) * AstronomicalUnit;
-    const long double T = TimeOffset / 24.0L;
-    const long double Lat = FLatitude;
-    const long double Lon = FLongitude;
-    FAstroData.SunRise = static_cast<TDateTime>(TimeFunc::SunRise(Date, Lat, Lon) + T);
-    FAstroData.SunSet = static_cast<TDateTime>(TimeFunc::SunSet(Date, Lat, Lon) + T);
-    FAstroData.SunTransit = static_cast<TDateTime>(TimeFunc::SunTransit(Date, Lat, Lon) + T);
-}
-
-void TZKCalendar::CalcSeasonStarts()
-{
-    const int Y = Year();
-    FWinterStart = DaySerial(TimeFunc::SeasonStart(Y, TimeFunc::skDecemberSolstice));
-    FSpringStart = DaySerial(TimeFunc::SeasonStart(Y, TimeFunc::skMarchEquinox));
-    FSummerStart = DaySerial(TimeFunc::SeasonStart(Y, TimeFunc::skJuneSolstice));
-    FAutumnStart = DaySerial(TimeFunc::SeasonStart(Y, TimeFunc::skSeptemberEquinox));
-}
-
-TSeason TZKCalendar::SeasonOf(TDateTime Date) const
-{
-    const double D = std::floor(Date);
-    if (D < FSpringStart)
-        return snWinter;
-    if (D < FSummerStart)
-        return snSpring;
-    if (D < FAutumnStart)
-        return snSummer;
-    if (D < FWinterStart)
-        return snAutumn;
-    return snWinter;
-}
-
-std::uint8_t TZKCalendar::ZodiacSignOf(TDateTime Date)
-{
-    // First day of the year of each sign from Aquarius on; before day 21 and from day 355 Capricorn.
-    static constexpr int FirstDays[] = {21, 50, 80, 112, 142, 173, 204, 236, 267, 297, 327, 355};
-    const int N = ZKUtils::DayOfYear(Date);
-    for (int Sign = 11; Sign >= 0; --Sign) {
-        if (N >= FirstDays[Sign])
-            return static_cast<std::uint8_t>(Sign);
-    }
-    return 11;
-}
-
 // --- Options and place ------------------------------------------------------------------------
 
 void TZKCalendar::ApplyGridLines()
@@ -492,18 +369,6 @@ void TZKCalendar::SetGermanState(TGermanState Value)
     DoChange();
 }
 
-void TZKCalendar::SetBackgroundColors(const TCalendarColors& Value)
-{
-    FBackgroundColors->Assign(Value);
-    update();
-}
-
-void TZKCalendar::SetTextColors(const TCalendarColors& Value)
-{
-    FTextColors->Assign(Value);
-    update();
-}
-
 // --- Grid overrides ---------------------------------------------------------------------------
 
 void TZKCalendar::Click()
@@ -571,109 +436,4 @@ void TZKCalendar::ApplyClientSize(int ClientWidth, int ClientHeight)
 {
     SetDefaultColWidth((ClientWidth - 6 * GridLineWidth()) / 7);
     SetDefaultRowHeight((ClientHeight - 6 * GridLineWidth()) / 7);
-}
-
-// --- Drawing --------------------------------------------------------------------------------
-
-void TZKCalendar::DrawButtonFace(QPainter& Canvas, const QRect& Rect, bool Pushed) const
-{
-    QStyleOptionButton Option;
-    Option.initFrom(this);
-    Option.rect = Rect;
-    Option.state = QStyle::State_Enabled | (Pushed ? QStyle::State_Sunken : QStyle::State_Raised);
-    Option.features = QStyleOptionButton::None;
-    style()->drawControl(QStyle::CE_PushButtonBevel, &Option, &Canvas, this);
-}
-
-void TZKCalendar::DrawCell(QPainter& Canvas, int ACol, int ARow, const QRect& CellRect, TGridDrawState)
-{
-    QRect Rect = CellRect;
-    const QString Text = CellText(ACol, ARow);
-    bool Bold = false;
-    // In the grid's own painting the text keeps the colour the grid chose for the cell.
-    QColor FontColor = Canvas.pen().color();
-
-    if (FDrawStyle != cdsMonoGrid) {
-        const QPalette& Pal = palette();
-        const TCalendarColors& Back = *FBackgroundColors;
-        const TCalendarColors& Fore = *FTextColors;
-        const auto Color = [&Pal](TColor Value) { return ColorToQColor(Value, Pal); };
-
-        int DayNum = 0;
-        TDateTime CellDate = 0;
-        int W = static_cast<int>(FStartOfWeek) + ACol + 1; // 1 = Sunday ... 7 = Saturday
-        if (W > 7)
-            W -= 7;
-        const bool Weekend = W == 1 || (W == 7 && FSaturdayAsSunday);
-        if (!Text.isEmpty() && ARow > 0) {
-            bool Ok = false;
-            DayNum = Text.toInt(&Ok);
-            if (!Ok || DayNum < 0 || DayNum > 31)
-                DayNum = 0;
-            if (DayNum > 0 && !DateUtils::TryEncodeDate(Year(), Month(), DayNum, CellDate))
-                CellDate = 0;
-        }
-        const bool IsToday = CellDate != 0 && CellDate == DateUtils::Today();
-        const bool Current = ACol == Col() && ARow == Row();
-
-        QColor BrushColor = Color(Back.Standard());
-        FontColor = Color(Fore.Standard());
-        bool Free = true; // later rules may still change the colours
-
-        if (FDrawStyle == cdsButtons || ARow == 0) {
-            FontColor = Color(Weekend ? Fore.Weekend() : Fore.Headers());
-            BrushColor = Color(Back.Headers());
-            Bold = ARow == 0 || IsToday;
-            // The face covers the line below, so neighbouring faces touch.
-            Rect.setBottom(Rect.bottom() + 1);
-            const bool Pushed = ARow > 0 && Current;
-            DrawButtonFace(Canvas, Rect, Pushed);
-            if (Pushed) {
-                Rect.adjust(1, 1, -1, -1);
-                Canvas.fillRect(Rect, Color(Back.Selected()));
-                Canvas.fillRect(Rect.adjusted(1, 1, -1, -1), BrushColor);
-            }
-            Free = false;
-        }
-
-        if (Free && Current && FDrawStyle == cdsColorGrid) {
-            if (FCalendarOptions.Contains(coFrameSelection)) {
-                // A two-pixel frame along the cell's edge; the inside keeps the colours the day
-                // would have unselected.
-                FontColor = Color(Fore.Standard());
-                BrushColor = Color(Back.Standard());
-                Canvas.fillRect(Rect, Color(Back.Selected()));
-                Rect.adjust(2, 2, -2, -2);
-            } else {
-                FontColor = Color(Fore.Selected());
-                BrushColor = Color(Back.Selected());
-                Free = false;
-            }
-        }
-
-        if (Free && Weekend && DayNum > 0) {
-            FontColor = Color(Fore.Weekend());
-            BrushColor = Color(Back.Weekend());
-        }
-        if (IsToday) {
-            Bold = true;
-            if (Free) {
-                FontColor = Color(Fore.Today());
-                BrushColor = Color(Back.Today());
-            }
-        }
-        if (DayNum > 0 && Free && FCalendarOptions.Contains(coShowMarks) && FMarks[static_cast<std::size_t>(DayNum)]) {
-            FontColor = Color(Fore.Marked());
-            BrushColor = Color(Back.Marked());
-        }
-        if (FDrawStyle != cdsButtons && ARow > 0)
-            Canvas.fillRect(Rect, BrushColor);
-    }
-
-    QFont Font = font();
-    Font.setBold(Bold);
-    Canvas.setFont(Font);
-    Canvas.setPen(FontColor);
-    Canvas.setBrush(Qt::NoBrush);
-    Canvas.drawText(Rect, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, Text);
 }

@@ -1,0 +1,133 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The month calendar control: the selected day's data (calendar facts, the Moon and the Sun,
+// season starts and signs).
+#include "ZKCal.h"
+
+#include "TimeFunc.h"
+#include "ZKUtils.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr long double AstronomicalUnit = 149597869.0L; // km
+constexpr long double OneHour = 0.041666666666666666668L; // 1/24 day
+
+int DaySerial(TDateTime Value)
+{
+    return static_cast<int>(std::floor(Value));
+}
+
+} // namespace
+
+// --- Day data -------------------------------------------------------------------------------
+
+void TZKCalendar::UpdateCalendar(double TimeOffset)
+{
+    FUpdating = true;
+    struct TResetUpdating {
+        bool& Flag;
+        ~TResetUpdating() { Flag = false; }
+    } ResetUpdating{FUpdating};
+
+    int Y = 0, M = 0, D = 0;
+    DateUtils::DecodeDate(FDate, Y, M, D);
+    FDayOfYear = static_cast<std::uint16_t>(ZKUtils::DayOfYear(FDate));
+    FWeekOfYear = ZKUtils::WeekOfYear(FDate);
+    FMonthDays = static_cast<std::uint16_t>(DaysInMonth());
+    FSeason = SeasonOf(FDate);
+    FZodiacSign = ZodiacSignOf(FDate);
+    if (FCalendarOptions.Contains(coCalcAstroData)) {
+        CalcMoonData(FDate, TimeOffset);
+        CalcSunData(FDate, TimeOffset);
+    }
+    FMonthOffset = MonthOffsetOf(DateUtils::DayOfWeek(DateUtils::EncodeDate(Y, M, 1)), FStartOfWeek);
+    int C = 0, R = 0;
+    CellOfDay(D, FMonthOffset, C, R);
+    MoveColRow(C, R);
+    update();
+}
+
+long double TZKCalendar::DailyMinimumIllumination(TDateTime Date)
+{
+    const long double D0 = std::floor(Date);
+    long double Least = TimeFunc::MoonIlluminatedFraction(static_cast<TDateTime>(D0));
+    for (int H = 1; H < 24; ++H) {
+        const long double Value = TimeFunc::MoonIlluminatedFraction(static_cast<TDateTime>(D0 + H * OneHour));
+        if (Value < Least)
+            Least = Value;
+    }
+    return Least;
+}
+
+void TZKCalendar::CalcMoonData(TDateTime Date, double TimeOffset)
+{
+    FAstroData.MoonDistance = TimeFunc::MoonDistance(Date);
+
+    // The day's own minimum is asked for twice by the trend rule; it is the same number both times.
+    const long double Before = DailyMinimumIllumination(Date - 1);
+    const long double Here = DailyMinimumIllumination(Date);
+    const long double After = DailyMinimumIllumination(Date + 1);
+    if (Before > Here)
+        FAstroData.MoonTrend = After > Here ? mtNewMoon : mtWaning;
+    else
+        FAstroData.MoonTrend = After >= Here ? mtWaxing : mtFullMoon;
+
+    const long double T = TimeOffset / 24.0L;
+    const long double Lat = FLatitude;
+    const long double Lon = FLongitude;
+    FAstroData.MoonRise = static_cast<TDateTime>(TimeFunc::MoonRise(Date, Lat, Lon) + T);
+    FAstroData.MoonSet = static_cast<TDateTime>(TimeFunc::MoonSet(Date, Lat, Lon) + T);
+    FAstroData.MoonTransit = static_cast<TDateTime>(TimeFunc::MoonTransit(Date, Lat, Lon) + T);
+
+    // T days after the start of the selected day, read by the engine as Universal Time.
+    const long double D0 = std::floor(Date);
+    FAstroData.MoonIllumination = TimeFunc::MoonIlluminatedFraction(static_cast<TDateTime>(D0 + T));
+}
+
+void TZKCalendar::CalcSunData(TDateTime Date, double TimeOffset)
+{
+    FAstroData.SunDistance = TimeFunc::SunDistance(Date) * AstronomicalUnit;
+    const long double T = TimeOffset / 24.0L;
+    const long double Lat = FLatitude;
+    const long double Lon = FLongitude;
+    FAstroData.SunRise = static_cast<TDateTime>(TimeFunc::SunRise(Date, Lat, Lon) + T);
+    FAstroData.SunSet = static_cast<TDateTime>(TimeFunc::SunSet(Date, Lat, Lon) + T);
+    FAstroData.SunTransit = static_cast<TDateTime>(TimeFunc::SunTransit(Date, Lat, Lon) + T);
+}
+
+void TZKCalendar::CalcSeasonStarts()
+{
+    const int Y = Year();
+    FWinterStart = DaySerial(TimeFunc::SeasonStart(Y, TimeFunc::skDecemberSolstice));
+    FSpringStart = DaySerial(TimeFunc::SeasonStart(Y, TimeFunc::skMarchEquinox));
+    FSummerStart = DaySerial(TimeFunc::SeasonStart(Y, TimeFunc::skJuneSolstice));
+    FAutumnStart = DaySerial(TimeFunc::SeasonStart(Y, TimeFunc::skSeptemberEquinox));
+}
+
+TSeason TZKCalendar::SeasonOf(TDateTime Date) const
+{
+    const double D = std::floor(Date);
+    if (D < FSpringStart)
+        return snWinter;
+    if (D < FSummerStart)
+        return snSpring;
+    if (D < FAutumnStart)
+        return snSummer;
+    if (D < FWinterStart)
+        return snAutumn;
+    return snWinter;
+}
+
+std::uint8_t TZKCalendar::ZodiacSignOf(TDateTime Date)
+{
+    // First day of the year of each sign from Aquarius on; before day 21 and from day 355 Capricorn.
+    static constexpr int FirstDays[] = {21, 50, 80, 112, 142, 173, 204, 236, 267, 297, 327, 355};
+    const int N = ZKUtils::DayOfYear(Date);
+    for (int Sign = 11; Sign >= 0; --Sign) {
+        if (N >= FirstDays[Sign])
+            return static_cast<std::uint8_t>(Sign);
+    }
+    return 11;
+}
