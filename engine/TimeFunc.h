@@ -77,12 +77,15 @@ TDateTime UniversalToLocal(TDateTime DT);
 
 // --- Sun and nutation ---------------------------------------------------------------------
 
+// The astronomical unit in kilometres, as the engine's distances use it.
+inline constexpr long double AstronomicalUnitKm = 149597869;
+
 // Adds the nutation in longitude to Pos.EclLongitude (Ecl* and Distance filled on entry) and sets
 // RightAscension and Declination for the true obliquity at DT.
 void EclipticToEquatorial(TBodyPosition& Pos, TDateTime DT);
 // Apparent position of the Sun at DT (Parallax left untouched).
 void SunPosition(TBodyPosition& Pos, TDateTime DT);
-// Sun-Earth distance at DT in astronomical units (149597869 km).
+// Sun-Earth distance at DT in astronomical units (AstronomicalUnitKm).
 long double SunDistance(TDateTime DT);
 
 // --- Moon ---------------------------------------------------------------------------------
