@@ -8,11 +8,10 @@
 // a routine says local time; no delta-T anywhere. Pure functions without state.
 #pragma once
 
+#include "TDateTime.h"
+
 #include <cstdint>
 #include <exception>
-
-// A date-time as a linear count of days since 1899-12-30 00:00 (negative before it).
-using TDateTime = double;
 
 namespace TimeFunc {
 
