@@ -6,6 +6,7 @@
 #include "NightglowIdentity.h"
 
 #include "Assets.h"
+#include "MoonPicturePlace.h"
 #include "ListRows.h"
 
 #include "TCheckBox.h"
@@ -250,7 +251,7 @@ void TForm1::CreatePhasePicture()
     };
     for (int n = 1; n <= 28; ++n) {
         // Two pictures sit a few pixels off the common place, so that their discs line up.
-        const int top = n == 25 ? 8 : n == 28 ? 2 : 5;
+        const int top = Assets::MoonPictureTop + Assets::MoonPictureDrop(n);
         TImage* image = NewImage(Panel1, names[n - 1], QRect(5, top, 300, 300));
         // Read when shown and let go when hidden: only the picture on screen holds its pixels.
         image->SetPictureLoader([n] { return Asset(QStringLiteral("Image%1.bmp").arg(n)); });
