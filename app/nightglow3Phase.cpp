@@ -74,9 +74,6 @@ void TForm1::ShowMoonValues()
 
 void TForm1::Button1Click(QObject*)
 {
-    if (!ZKCalendar)
-        return;
-
     for (int slot = Lunation::FirstSlot; slot <= Lunation::LastSlot; ++slot)
         if (TImage* picture = State.PhaseSlots[slot].Picture)
             picture->hide();

@@ -111,10 +111,8 @@ void TForm1::mapClick(QObject*)
     // The dot's centre on the whole-degree pixel; the hundredths do not move it.
     prick->move(180 - State.LongDegrees - 2, 90 - State.LatDegrees - 2);
 
-    if (ZKCalendar) {
-        ZKCalendar->SetLatitude(static_cast<float>(ListRows::Latitude(latRow, h)));
-        ZKCalendar->SetLongitude(static_cast<float>(ListRows::Longitude(longRow, n)));
-    }
+    ZKCalendar->SetLatitude(static_cast<float>(ListRows::Latitude(latRow, h)));
+    ZKCalendar->SetLongitude(static_cast<float>(ListRows::Longitude(longRow, n)));
 
     latlongdec->SetCaption(ListLat1->Item(latRow) + QLatin1Char('.') + ListLat2->Item(h) + QStringLiteral("  ")
                            + ListLong1->Item(longRow) + QLatin1Char('.') + ListLong2->Item(n));
@@ -126,8 +124,6 @@ void TForm1::mapClick(QObject*)
     latlongdeg->SetCaption(ListLat1->Item(latRow) + DegreeSign + QString::number(latMinutes) + QStringLiteral("  ")
                            + ListLong1->Item(longRow) + DegreeSign + QString::number(longMinutes));
 
-    if (!ZKCalendar)
-        return;
     ZKCalendar->UpdateCalendar(State.TimeOffset);
     try {
         ShowDayTimes();

@@ -29,8 +29,7 @@ void TForm1::ComputeTimeOffset()
 void TForm1::ListBox3Click(QObject*)
 {
     ComputeTimeOffset();
-    if (ZKCalendar)
-        ZKCalendar->UpdateCalendar(State.TimeOffset);
+    ZKCalendar->UpdateCalendar(State.TimeOffset);
     if (State.StartupDone == 1)
         CalendarChange();
 }

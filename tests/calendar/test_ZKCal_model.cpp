@@ -298,6 +298,7 @@ TEST(CalendarCreate, Defaults)
         EXPECT_EQ(C.Set->Today(), C.Today);
         EXPECT_EQ(C.Set->Weekend(), C.Weekend);
     }
+    EXPECT_EQ(TCalendarColors(), *Cal.BackgroundColors()) << "a new colour set holds the background defaults";
 }
 
 TEST(CalendarSize, CellsFollowTheClientSize)
