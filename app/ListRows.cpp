@@ -16,6 +16,12 @@ QString TwoDigits(int number)
     return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
 }
 
+// "05°N": the size of the angle in two or more digits, then the sign and the hemisphere's letter.
+QString DegreeText(int degrees, char hemisphere)
+{
+    return TwoDigits(degrees < 0 ? -degrees : degrees) + DegreeSign + QLatin1Char(hemisphere);
+}
+
 QStringList NumberTexts(int first, int last, int width)
 {
     QStringList rows;
@@ -25,39 +31,30 @@ QStringList NumberTexts(int first, int last, int width)
     return rows;
 }
 
+QStringList TextsOfRows(int count, QString (*text)(int row))
+{
+    QStringList rows;
+    rows.reserve(count);
+    for (int row = 0; row < count; ++row)
+        rows << text(row);
+    return rows;
+}
+
 } // namespace
 
 QString LatitudeText(int row)
 {
-    const int degrees = LatitudeDegreesOfRow(row);
-    return TwoDigits(degrees < 0 ? -degrees : degrees) + DegreeSign
-           + (IsSouthRow(row) ? QLatin1Char('S') : QLatin1Char('N'));
+    return DegreeText(LatitudeDegreesOfRow(row), IsSouthRow(row) ? 'S' : 'N');
 }
 
-QStringList LatitudeTexts()
-{
-    QStringList rows;
-    rows.reserve(LatitudeRowCount);
-    for (int row = 0; row < LatitudeRowCount; ++row)
-        rows << LatitudeText(row);
-    return rows;
-}
+QStringList LatitudeTexts() { return TextsOfRows(LatitudeRowCount, LatitudeText); }
 
 QString LongitudeText(int row)
 {
-    const int degrees = LongitudeDegreesOfRow(row);
-    return TwoDigits(degrees < 0 ? -degrees : degrees) + DegreeSign
-           + (IsEastRow(row) ? QLatin1Char('E') : QLatin1Char('W'));
+    return DegreeText(LongitudeDegreesOfRow(row), IsEastRow(row) ? 'E' : 'W');
 }
 
-QStringList LongitudeTexts()
-{
-    QStringList rows;
-    rows.reserve(LongitudeRowCount);
-    for (int row = 0; row < LongitudeRowCount; ++row)
-        rows << LongitudeText(row);
-    return rows;
-}
+QStringList LongitudeTexts() { return TextsOfRows(LongitudeRowCount, LongitudeText); }
 
 QStringList HundredthsTexts()
 {
