@@ -78,8 +78,6 @@ void TForm1::Timer5Timer(QObject*)
 
 void TForm1::ButtonweekClick(QObject*)
 {
-    if (!ZKCalendar)
-        return;
     if (ZKCalendar->StartOfWeek() == dowMonday) {
         ZKCalendar->SetStartOfWeek(dowSunday);
         Memospara.SetLine(TMainSettings::WeekStart, "0");

@@ -90,8 +90,6 @@ void TForm1::ShowDayTimes()
 
 void TForm1::ListBox1Click(QObject*)
 {
-    if (!ZKCalendar)
-        return;
     try {
         const int year = SelectedNumber(ListBox1);
         ZKCalendar->SetYear(year);
@@ -104,7 +102,7 @@ void TForm1::ListBox1Click(QObject*)
 
 void TForm1::ListBox2Click(QObject*)
 {
-    if (!ZKCalendar || ListBox2->ItemIndex() < 0)
+    if (ListBox2->ItemIndex() < 0)
         return;
     const int month = ListBox2->Item(ListBox2->ItemIndex()).toInt();
     try {
@@ -128,8 +126,6 @@ void TForm1::ListBox2Click(QObject*)
 
 void TForm1::CalendarChange(QObject*)
 {
-    if (!ZKCalendar)
-        return;
     ZKCalendar->UpdateCalendar(State.TimeOffset);
     // Before the start-up has selected a month the lists cannot agree with the calendar.
     const int row = ListBox2->ItemIndex();

@@ -67,16 +67,17 @@ QString DistanceText(long double kilometres)
 
 void TForm1::ShowMoonValues()
 {
-    const TDayAstroData& data = ZKCalendar->AstroData();
+    ShowMoonValues(ZKCalendar->AstroData());
+}
+
+void TForm1::ShowMoonValues(const TDayAstroData& data)
+{
     ManFasVarde->SetCaption(PercentText(data.MoonIllumination * 100.0L));
     mandistans->SetCaption(DistanceText(data.MoonDistance));
 }
 
 void TForm1::Button1Click(QObject*)
 {
-    if (!ZKCalendar)
-        return;
-
     for (int slot = Lunation::FirstSlot; slot <= Lunation::LastSlot; ++slot)
         if (TImage* picture = State.PhaseSlots[slot].Picture)
             picture->hide();

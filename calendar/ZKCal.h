@@ -139,9 +139,18 @@ struct TDayAstroData {
     TDateTime SunTransit = 0;
 };
 
-// Seven colours, one per kind of cell. Reading and writing has no side effect.
+// Seven colours, one per kind of cell. Reading and writing has no side effect. A new set holds
+// the calendar's default background colours (CalendarBackgroundDefaults below).
 class TCalendarColors {
 public:
+    constexpr TCalendarColors();
+    constexpr TCalendarColors(TColor Headers, TColor Holiday, TColor Marked, TColor Selected, TColor Standard,
+                              TColor Today, TColor Weekend)
+        : FHeaders(Headers), FHoliday(Holiday), FMarked(Marked), FSelected(Selected), FStandard(Standard),
+          FToday(Today), FWeekend(Weekend)
+    {
+    }
+
     TColor Headers() const { return FHeaders; }
     void SetHeaders(TColor Value) { FHeaders = Value; }
     TColor Holiday() const { return FHoliday; }
@@ -162,14 +171,27 @@ public:
     bool operator==(const TCalendarColors&) const = default;
 
 private:
-    TColor FHeaders = clBtnFace;
-    TColor FHoliday = clWindow;
-    TColor FMarked = clWindow;
-    TColor FSelected = clHighlight;
-    TColor FStandard = clWindow;
-    TColor FToday = clWindow;
-    TColor FWeekend = clWindow;
+    TColor FHeaders;
+    TColor FHoliday;
+    TColor FMarked;
+    TColor FSelected;
+    TColor FStandard;
+    TColor FToday;
+    TColor FWeekend;
 };
+
+// The two colour sets a new calendar starts with, in the order headers, holiday, marked, selected,
+// standard, today, weekend.
+inline constexpr TCalendarColors CalendarBackgroundDefaults{
+    clBtnFace, clWindow, clAqua, clHighlight, clWindow, clWindow, clWindow};
+inline constexpr TCalendarColors CalendarTextDefaults{
+    clBtnText, clRed, clWindowText, clHighlightText, clWindowText, clBlue, clMaroon};
+
+constexpr TCalendarColors::TCalendarColors() : TCalendarColors(CalendarBackgroundDefaults) {}
+
+// The options a new calendar starts with: all but coReadOnly.
+inline constexpr TCalendarOptions CalendarDefaultOptions{
+    coAutoDeleteMarks, coCalcAstroData, coCalcHolidays, coGridLines, coFrameSelection, coShowMarks, coUseCurrentDate};
 
 class TZKCalendar : public TGridBase {
     Q_OBJECT
@@ -324,7 +346,7 @@ private:
     void ApplyGridLines();
 
     TDateTime FDate = 0;
-    TCalendarOptions FCalendarOptions;
+    TCalendarOptions FCalendarOptions = CalendarDefaultOptions;
     TDayOfWeek FStartOfWeek = dowSunday;
     bool FSaturdayAsSunday = false;
     TCalendarDrawStyle FDrawStyle = cdsColorGrid;

@@ -56,34 +56,12 @@ void Fire(const TGridBase::TNotifyEvent& Event, QObject* Sender)
 
 TZKCalendar::TZKCalendar(QWidget* Owner)
     : TGridBase(Owner),
-      FBackgroundColors(std::make_unique<TCalendarColors>()),
-      FTextColors(std::make_unique<TCalendarColors>())
+      FBackgroundColors(std::make_unique<TCalendarColors>(CalendarBackgroundDefaults)),
+      FTextColors(std::make_unique<TCalendarColors>(CalendarTextDefaults))
 {
     SetColCount(7);
     SetGridLineWidth(1);
-
-    FBackgroundColors->SetHeaders(clBtnFace);
-    FBackgroundColors->SetHoliday(clWindow);
-    FBackgroundColors->SetMarked(clAqua);
-    FBackgroundColors->SetSelected(clHighlight);
-    FBackgroundColors->SetStandard(clWindow);
-    FBackgroundColors->SetToday(clWindow);
-    FBackgroundColors->SetWeekend(clWindow);
-    FTextColors->SetHeaders(clBtnText);
-    FTextColors->SetHoliday(clRed);
-    FTextColors->SetMarked(clWindowText);
-    FTextColors->SetSelected(clHighlightText);
-    FTextColors->SetStandard(clWindowText);
-    FTextColors->SetToday(clBlue);
-    FTextColors->SetWeekend(clMaroon);
-
-    FGermanState = gsNordrhein_Westfalen;
-    FLatitude = 51.6f;
-    FLongitude = -7.5f;
-    FDrawStyle = cdsColorGrid;
     SetFixedRows(1);
-    FCalendarOptions = {coAutoDeleteMarks, coCalcAstroData, coCalcHolidays, coGridLines,
-                        coFrameSelection,  coShowMarks,     coUseCurrentDate};
     SetDefaultDrawing(true);
     SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goDrawFocusSelected);
     SetRowCount(7);

@@ -9,11 +9,6 @@ namespace MyMath {
 
 EInvalidOp::EInvalidOp() : std::domain_error("Invalid floating point operation") {}
 
-long double Tan(long double X)
-{
-    return std::sin(X) / std::cos(X);
-}
-
 long double ArcTan2(long double Y, long double X)
 {
     if (X == 0) {

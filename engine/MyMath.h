@@ -16,9 +16,6 @@ public:
     EInvalidOp();
 };
 
-// sin X / cos X; X in radians.
-long double Tan(long double X);
-
 // arctan(Y/X) for X >= 0, arctan(Y/X) + pi for X < 0: range (-pi/2, 3pi/2).
 // X = 0 gives +pi/2 for Y > 0, -pi/2 for Y < 0 and 0 for Y = 0.
 long double ArcTan2(long double Y, long double X);

@@ -8,11 +8,10 @@
 // a routine says local time; no delta-T anywhere. Pure functions without state.
 #pragma once
 
+#include "TDateTime.h"
+
 #include <cstdint>
 #include <exception>
-
-// A date-time as a linear count of days since 1899-12-30 00:00 (negative before it).
-using TDateTime = double;
 
 namespace TimeFunc {
 
@@ -77,12 +76,15 @@ TDateTime UniversalToLocal(TDateTime DT);
 
 // --- Sun and nutation ---------------------------------------------------------------------
 
+// The astronomical unit in kilometres, as the engine's distances use it.
+inline constexpr long double AstronomicalUnitKm = 149597869;
+
 // Adds the nutation in longitude to Pos.EclLongitude (Ecl* and Distance filled on entry) and sets
 // RightAscension and Declination for the true obliquity at DT.
 void EclipticToEquatorial(TBodyPosition& Pos, TDateTime DT);
 // Apparent position of the Sun at DT (Parallax left untouched).
 void SunPosition(TBodyPosition& Pos, TDateTime DT);
-// Sun-Earth distance at DT in astronomical units (149597869 km).
+// Sun-Earth distance at DT in astronomical units (AstronomicalUnitKm).
 long double SunDistance(TDateTime DT);
 
 // --- Moon ---------------------------------------------------------------------------------

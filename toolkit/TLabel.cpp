@@ -31,14 +31,6 @@ void TLabel::SetCaption(const QString& value)
     AdjustBounds();
 }
 
-void TLabel::SetAutoSize(bool value)
-{
-    if (value == FAutoSize)
-        return;
-    FAutoSize = value;
-    AdjustBounds();
-}
-
 void TLabel::SetAlignment(Qt::Alignment value)
 {
     FAlignment = value & Qt::AlignHorizontal_Mask;
@@ -72,13 +64,9 @@ void TLabel::SetFontColor(const QColor& value)
     setPalette(p);
 }
 
-void TLabel::SetBounds(int left, int top, int width, int height)
+void TLabel::SetBounds(int left, int top)
 {
-    if (FAutoSize) {
-        setGeometry(left, top, TextWidth(), TextHeight());
-    } else {
-        setGeometry(left, top, width, height);
-    }
+    setGeometry(left, top, TextWidth(), TextHeight());
 }
 
 void TLabel::changeEvent(QEvent* event)
@@ -139,8 +127,6 @@ int TLabel::TextHeight() const
 
 void TLabel::AdjustBounds()
 {
-    if (!FAutoSize)
-        return;
     const int w = TextWidth();
     const int h = TextHeight();
     const QRect old = geometry();

@@ -6,9 +6,9 @@
 #include <QColor>
 #include <QLabel>
 
-// Transparent unless told otherwise (then it fills its rectangle with Color). With AutoSize the
-// label takes the size of its text: a left-aligned label keeps its left edge, a right-aligned one
-// its right edge, as the text changes. A bold font whose face cannot be made bold (a face of
+// Transparent unless told otherwise (then it fills its rectangle with Color). The label takes the
+// size of its text: a left-aligned label keeps its left edge, a right-aligned one its right edge,
+// as the text changes. A bold font whose face cannot be made bold (a face of
 // bitmaps only: Qt emboldens outlines alone) is drawn twice, one pixel apart, as the classic
 // window toolkits draw such a font bold; the label is then one pixel wider.
 class TLabel : public QLabel {
@@ -18,9 +18,6 @@ public:
 
     QString Caption() const { return text(); }
     void SetCaption(const QString& text);
-
-    bool AutoSize() const { return FAutoSize; }
-    void SetAutoSize(bool value);
 
     // Qt::AlignLeft or Qt::AlignRight.
     Qt::Alignment Alignment() const { return FAlignment; }
@@ -35,9 +32,8 @@ public:
     QColor FontColor() const;
     void SetFontColor(const QColor& value);
 
-    // Places the label's top left corner; with AutoSize the size follows the text, otherwise it is
-    // width × height.
-    void SetBounds(int left, int top, int width = 0, int height = 0);
+    // Places the label's top left corner; the size follows the text.
+    void SetBounds(int left, int top);
 
     // True while the text is drawn twice to look bold (see above).
     bool Overstruck() const { return FOverstruck; }
@@ -54,7 +50,6 @@ private:
     int TextWidth() const;
     int TextHeight() const;
 
-    bool FAutoSize = true;
     bool FTransparent = true;
     Qt::Alignment FAlignment = Qt::AlignLeft;
     QColor FColor = Qt::black;

@@ -34,7 +34,7 @@ protected:
     {
         QWidget* target = Form->childAt(inForm);
         if (target)
-            Mouse(target, type, target->mapFrom(Form.get(), inForm), button);
+            SendMouse(target, type, target->mapFrom(Form.get(), inForm), button);
         return target;
     }
     QPoint Centre(const char* name) const { return Image(name)->geometry().center(); }
@@ -89,8 +89,8 @@ TEST_F(Buttons, ReleaseOutsideRunsNothing)
         const QPoint outside = Image(button.hit)->geometry().bottomRight() + QPoint(30, 30);
         At(Centre(button.hit), QEvent::MouseButtonPress);
         EXPECT_FALSE(Shown(button.normal)) << button.hit;
-        Mouse(Image(button.hit), QEvent::MouseMove, Image(button.hit)->mapFrom(Form.get(), outside));
-        Mouse(Image(button.hit), QEvent::MouseButtonRelease, Image(button.hit)->mapFrom(Form.get(), outside));
+        SendMouse(Image(button.hit), QEvent::MouseMove, Image(button.hit)->mapFrom(Form.get(), outside));
+        SendMouse(Image(button.hit), QEvent::MouseButtonRelease, Image(button.hit)->mapFrom(Form.get(), outside));
         EXPECT_TRUE(Shown(button.normal)) << button.hit << ": the face returns";
     }
     EXPECT_FALSE(Form->isHidden()) << "the program goes on";
@@ -189,4 +189,52 @@ TEST_F(Buttons, HighlightGoesAtTheNextTick)
     At(Centre(Save.hit), QEvent::MouseMove);
     EXPECT_TRUE(Shown(Save.highlighted)) << "the next movement highlights again";
     EXPECT_TRUE(Form->Timer5->Enabled());
+}
+
+// The handlers by their own names, called as the form's other parts and the fuzz target call them:
+// each acts on its own button's faces and runs its own command, and no other button's.
+TEST_F(Buttons, NamedHandlersActOnTheirOwnButton)
+{
+    using Down = void (TForm1::*)(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int);
+    using Move = void (TForm1::*)(QObject*, Qt::KeyboardModifiers, int, int);
+    using Click = void (TForm1::*)(QObject*);
+    struct Case {
+        Faces button;
+        Down down, up;
+        Move move;
+        Click click;
+        std::function<bool()> ran;
+    };
+    const QStringList header = Header();
+    const Case cases[] = {
+        {Save, &TForm1::saveknappMouseDown, &TForm1::saveknappMouseUp, &TForm1::saveknappMouseMove,
+         &TForm1::saveknappClick, [&] { return Recorder.Messages == QStringList{QStringLiteral("Settings saved")}; }},
+        {Change, &TForm1::changeknappMouseDown, &TForm1::changeknappMouseUp, &TForm1::changeknappMouseMove,
+         &TForm1::changeknappClick, [&] { return Calendar()->StartOfWeek() == dowMonday; }},
+        {Hide, &TForm1::hideknappMouseDown, &TForm1::hideknappMouseUp, &TForm1::hideknappMouseMove,
+         &TForm1::hideknappClick, [&] { return Form->State.HiddenInTray == 1 && Form->isHidden(); }},
+        {Exit, &TForm1::exitknappMouseDown, &TForm1::exitknappMouseUp, &TForm1::exitknappMouseMove,
+         &TForm1::exitknappClick, [&] { return Form->isHidden() && !Form->Traymoon->IconVisible(); }},
+    };
+    const Faces all[] = {Hide, Exit, Save, Change};
+    TForm1& f = *Form;
+    for (const Case& c : cases) {
+        f.Timer5Timer();
+        (f.*c.move)(nullptr, {}, 1, 1);
+        for (const Faces& other : all)
+            EXPECT_EQ(Shown(other.highlighted), other.hit == c.button.hit) << c.button.hit << " moves " << other.hit;
+        (f.*c.down)(nullptr, Qt::LeftButton, {}, 1, 1);
+        for (const Faces& other : all)
+            EXPECT_EQ(Shown(other.normal), other.hit != c.button.hit) << c.button.hit << " presses " << other.hit;
+        (f.*c.up)(nullptr, Qt::LeftButton, {}, 1, 1);
+        for (const Faces& other : all)
+            EXPECT_TRUE(Shown(other.normal)) << c.button.hit << " releases " << other.hit;
+        EXPECT_FALSE(c.ran()) << c.button.hit << ": only the click runs the command";
+        (f.*c.click)(nullptr);
+        EXPECT_TRUE(c.ran()) << c.button.hit;
+        if (Form->isHidden())
+            Form->Open1Click();
+    }
+    EXPECT_EQ(Recorder.Messages.size(), 1) << "one Save, one message";
+    EXPECT_NE(Header(), header);
 }

@@ -95,15 +95,4 @@ TEST(MyMathArcCos, ValuesAndLimits)
     EXPECT_EQ(MyMath::ArcCos(-1), Pi);
 }
 
-TEST(MyMathTan, AgreesWithTheLibraryTangent)
-{
-    long double worst = 0;
-    for (int k = -200; k <= 200; ++k) {
-        const long double x = k * 0.0075L; // stays inside (-pi/2, pi/2)
-        worst = std::max(worst, std::fabs(MyMath::Tan(x) - std::tan(x)));
-    }
-    std::printf("largest |Tan - tan| over (-1.5, 1.5): %.3Le\n", worst);
-    EXPECT_LT(worst, 1e-15L);
-}
-
 } // namespace

@@ -1,0 +1,173 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Prints, for a grid of places and days, the values the window shows for the day with the zone
+// offset 0: the Sun's and the Moon's rise, transit and set, the Moon's illuminated percentage and
+// its distance. The engine is called as the calendar calls it: the place as the float the calendar
+// holds (latitude north positive, longitude WEST positive, as the place lists make it), the day as
+// the selected date with a time of day, the times shifted by an offset of 0 hours.
+//
+// Output: one tab-separated row per place and day, with a header row.
+//   date  lat  lon_east  sun_rise  sun_transit  sun_set  moon_rise  moon_transit  moon_set
+//   illum_pct  dist_km
+// date is the UT day (YYYY-MM-DD); lat and lon_east (east positive, for the reader) are the exact
+// values handed to the engine; each time is the engine's instant in seconds after 00:00 UT of
+// that day (it may lie slightly before 0 or after 86400: the window shows its time of day) or
+// "-" where the window shows "-": rise and set of a body whose two shown texts are equal, and
+// then the Moon's transit as well. illum_pct and dist_km are unrounded (the window rounds both
+// to whole numbers, halves to even).
+//
+// Usage: accuracy_table [FIRST_DAY LAST_DAY STEP_DAYS [HOUR_UT]]
+//   defaults 2024-01-01 2027-12-31 3 12. HOUR_UT is the time of day of the selected date: the
+//   window takes the clock's, which moves the distance and, slightly, the Moon's standard altitude.
+#include "TimeFunc.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Days since 1899-12-30 of a proleptic Gregorian date.
+long DaySerial(int y, int m, int d)
+{
+    y -= m <= 2;
+    const long era = (y >= 0 ? y : y - 399) / 400;
+    const long yoe = y - era * 400;
+    const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    const long unixDays = era * 146097 + doe - 719468;
+    return unixDays + 25569;
+}
+
+std::string DateText(long serial)
+{
+    const long z = serial - 25569 + 719468;
+    const long era = (z >= 0 ? z : z - 146096) / 146097;
+    const long doe = z - era * 146097;
+    const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long mp = (5 * doy + 2) / 153;
+    const long d = doy - (153 * mp + 2) / 5 + 1;
+    const long m = mp < 10 ? mp + 3 : mp - 9;
+    const long y = yoe + era * 400 + (m <= 2);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04ld-%02ld-%02ld", y, m, d);
+    return text;
+}
+
+bool ParseDate(const char* text, long& serial)
+{
+    int y = 0, m = 0, d = 0;
+    if (std::sscanf(text, "%d-%d-%d", &y, &m, &d) != 3 || m < 1 || m > 12 || d < 1 || d > 31)
+        return false;
+    serial = DaySerial(y, m, d);
+    return true;
+}
+
+// The second of the day the window's time text shows for t: rounded to the millisecond, the
+// milliseconds then dropped. Two events show the same text exactly when these agree.
+long ShownSecond(TDateTime t)
+{
+    long long ms = std::llround((t - std::floor(t)) * 86400000.0);
+    if (ms >= 86400000)
+        ms = 86400000 - 1;
+    return static_cast<long>(ms / 1000);
+}
+
+// A place as the lists make it: whole degrees with hundredths 0, plus the thousandth that keeps
+// the hemisphere in the sign.
+float ListLatitude(int degreesNorth)
+{
+    const double v = degreesNorth >= 0 ? degreesNorth + 0.001 : degreesNorth - 0.001;
+    return static_cast<float>(v);
+}
+
+float ListLongitudeWest(int degreesEast)
+{
+    const double v = degreesEast >= 0 ? -(degreesEast + 0.001) : -degreesEast + 0.001;
+    return static_cast<float>(v);
+}
+
+std::string SecondsText(TDateTime t, long day)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", (t - static_cast<double>(day)) * 86400.0);
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    long first = DaySerial(2024, 1, 1);
+    long last = DaySerial(2027, 12, 31);
+    long step = 3;
+    double hour = 12;
+    if (argc != 1 && argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: %s [FIRST_DAY LAST_DAY STEP_DAYS [HOUR_UT]]\n", argv[0]);
+        return 2;
+    }
+    if (argc >= 4) {
+        step = std::strtol(argv[3], nullptr, 10);
+        if (!ParseDate(argv[1], first) || !ParseDate(argv[2], last) || step < 1) {
+            std::fprintf(stderr, "%s: bad day range or step\n", argv[0]);
+            return 2;
+        }
+    }
+    if (argc == 5) {
+        hour = std::strtod(argv[4], nullptr);
+        if (!(hour >= 0 && hour < 24)) {
+            std::fprintf(stderr, "%s: HOUR_UT must lie in [0, 24)\n", argv[0]);
+            return 2;
+        }
+    }
+
+    // Equator to 70 degrees in both hemispheres, denser where the bands are narrow; two
+    // longitudes west and two east of Greenwich, apart in how far the day's 00:00 UT lies from
+    // local midnight.
+    const std::vector<int> latitudes = {-70, -65, -60, -55, -50, -45, -40, -35, -30, -20, -10, 0,
+                                        10,  20,  30,  35,  40,  45,  50,  55,  60,  65,  70};
+    const std::vector<int> longitudesEast = {-122, -45, 12, 100};
+
+    std::printf("date\tlat\tlon_east\tsun_rise\tsun_transit\tsun_set\tmoon_rise\tmoon_transit\tmoon_set\t"
+                "illum_pct\tdist_km\n");
+    for (const int latDegrees : latitudes) {
+        for (const int lonDegrees : longitudesEast) {
+            const float lat = ListLatitude(latDegrees);
+            const float lonWest = ListLongitudeWest(lonDegrees);
+            for (long day = first; day <= last; day += step) {
+                const TDateTime date = static_cast<double>(day) + hour / 24.0;
+                const long double Lat = lat;
+                const long double Lon = lonWest;
+                const long double T = 0; // zone offset 0 hours
+                const auto at = [&](long double v) { return static_cast<TDateTime>(v + T); };
+
+                const TDateTime moonRise = at(TimeFunc::MoonRise(date, Lat, Lon));
+                const TDateTime moonSet = at(TimeFunc::MoonSet(date, Lat, Lon));
+                const TDateTime moonTransit = at(TimeFunc::MoonTransit(date, Lat, Lon));
+                const long double illumination =
+                    TimeFunc::MoonIlluminatedFraction(static_cast<TDateTime>(std::floor(date) + T));
+                const long double distance = TimeFunc::MoonDistance(date);
+                const TDateTime sunRise = at(TimeFunc::SunRise(date, Lat, Lon));
+                const TDateTime sunSet = at(TimeFunc::SunSet(date, Lat, Lon));
+                const TDateTime sunTransit = at(TimeFunc::SunTransit(date, Lat, Lon));
+
+                const bool moonHidden = ShownSecond(moonRise) == ShownSecond(moonSet);
+                const bool sunHidden = ShownSecond(sunRise) == ShownSecond(sunSet);
+                const auto shown = [&](TDateTime t, bool hidden) {
+                    return hidden ? std::string("-") : SecondsText(t, day);
+                };
+
+                std::printf("%s\t%.9g\t%.9g\t%s\t%s\t%s\t%s\t%s\t%s\t%.6Lf\t%.3Lf\n", DateText(day).c_str(),
+                            static_cast<double>(lat), -static_cast<double>(lonWest),
+                            shown(sunRise, sunHidden).c_str(), SecondsText(sunTransit, day).c_str(),
+                            shown(sunSet, sunHidden).c_str(), shown(moonRise, moonHidden).c_str(),
+                            shown(moonTransit, moonHidden).c_str(), shown(moonSet, moonHidden).c_str(),
+                            illumination * 100.0L, distance);
+            }
+        }
+    }
+    return 0;
+}

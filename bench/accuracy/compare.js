@@ -1,0 +1,153 @@
+#!/usr/bin/env node
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// Compares the engine's table with the reference's and prints, per quantity and band of
+// latitude (both hemispheres pooled: |lat| 0-30, 30-45, 45-60, 60-70, and all), the median, the
+// 95th percentile and the worst absolute difference, and the share of days on which one side
+// has the event and the other has none.
+//
+// usage: compare.js ENGINE_TABLE REFERENCE_TABLE
+//
+// The rule for times, per row (one place, one UT day) and kind of event:
+//   - the reference has the event on the day when it lists one from 00:00 to 24:00 UT of it;
+//   - the engine has it when the window shows a time (not "-");
+//   - both have it: the difference is the engine's instant minus the reference's event of the
+//     same kind nearest to it (from 12 h before the day to 36 h after its start; the engine's
+//     instant may lie a little outside the day, as its method allows);
+//   - only one has it: counted in "engine -" (the window shows "-", the body does rise, set or
+//     culminate that day) or "engine time" (the window shows a time, there is no such event
+//     that day), as a share of all days of the band.
+// The window shows the Moon's transit only on days when the Moon rises or sets (it hides all
+// three together); the reference's Moon transit counts on the same terms: only on a day on which
+// it lists a moonrise or a moonset. The Sun's transit is shown every day, and counted every day.
+// "wrong day" is the share of the engine's shown times whose instant lies outside the UT day:
+// the window shows only the time of day, so such a time appears at the other end of the day.
+// Illumination and distance have a value every day; their differences are taken as they are.
+'use strict';
+
+const fs = require('fs');
+
+const BANDS = [
+    ['0-30', 0, 30],
+    ['30-45', 30, 45],
+    ['45-60', 45, 60],
+    ['60-70', 60, 70.01],
+    ['all', 0, 70.01],
+];
+
+const TIMES = [
+    ['sun_rise', 'sunrise', 's'],
+    ['sun_set', 'sunset', 's'],
+    ['sun_transit', 'sun transit', 's'],
+    ['moon_rise', 'moonrise', 'min'],
+    ['moon_set', 'moonset', 'min'],
+    ['moon_transit', 'moon transit', 'min'],
+];
+
+function readTable(file) {
+    const lines = fs.readFileSync(file, 'utf8').split('\n').filter((l) => l.length > 0);
+    const header = lines[0].split('\t');
+    return lines.slice(1).map((line) => {
+        const f = line.split('\t');
+        const row = {};
+        header.forEach((name, i) => { row[name] = f[i]; });
+        return row;
+    });
+}
+
+function quantile(sorted, q) {
+    if (!sorted.length)
+        return NaN;
+    const pos = (sorted.length - 1) * q;
+    const lo = Math.floor(pos);
+    const hi = Math.ceil(pos);
+    return sorted[lo] + (sorted[hi] - sorted[lo]) * (pos - lo);
+}
+
+function percent(count, total) {
+    return total ? (100 * count / total).toFixed(1) + '%' : '-';
+}
+
+function main() {
+    const [engineFile, referenceFile] = process.argv.slice(2);
+    if (!engineFile || !referenceFile) {
+        process.stderr.write('usage: compare.js ENGINE_TABLE REFERENCE_TABLE\n');
+        process.exit(2);
+    }
+    const engine = readTable(engineFile);
+    const reference = readTable(referenceFile);
+    if (engine.length !== reference.length)
+        throw new Error('the two tables differ in length');
+    engine.forEach((e, i) => {
+        const r = reference[i];
+        if (e.date !== r.date || e.lat !== r.lat || e.lon_east !== r.lon_east)
+            throw new Error(`row ${i + 2}: the tables disagree on the place or day`);
+    });
+
+    const places = new Set(engine.map((e) => e.lat + ' ' + e.lon_east));
+    const days = new Set(engine.map((e) => e.date));
+    const sortedDays = [...days].sort();
+    console.log(`${places.size} places x ${days.size} days (${sortedDays[0]} to ${sortedDays[sortedDays.length - 1]}) = ${engine.length} place-days`);
+    console.log('bands of |latitude| in degrees, both hemispheres pooled; differences are absolute, between the');
+    console.log('engine\'s event and the reference\'s nearest one of the same kind, on days both have it;');
+    console.log('"engine -": share of days the window shows "-" though the event happens that UT day;');
+    console.log('"engine time": share of days it shows a time though the event does not happen that UT day;');
+    console.log('"wrong day": share of the shown times whose instant lies outside the UT day');
+
+    const pad = (s, n) => String(s).padStart(n);
+    for (const [column, label, unit] of TIMES) {
+        console.log('');
+        console.log(`${label} (${unit}):`);
+        console.log(`  ${'band'.padEnd(6)}${pad('days', 7)}${pad('median', 9)}${pad('95%', 9)}${pad('worst', 9)}` +
+                    `${pad('engine -', 10)}${pad('engine time', 13)}${pad('wrong day', 11)}`);
+        for (const [band, lo, hi] of BANDS) {
+            const diffs = [];
+            let total = 0, engineDash = 0, engineOnly = 0, shown = 0, offDay = 0;
+            engine.forEach((e, i) => {
+                const a = Math.abs(Number(e.lat));
+                if (a < lo || a >= hi)
+                    return;
+                ++total;
+                const refEvents = reference[i][column] === '-' ? [] : reference[i][column].split(',').map(Number);
+                const inDay = (list) => list.some((s) => s >= 0 && s < 86400);
+                let refHas = inDay(refEvents);
+                if (column === 'moon_transit') {
+                    const listed = (name) => (reference[i][name] === '-' ? [] : reference[i][name].split(',').map(Number));
+                    refHas = refHas && (inDay(listed('moon_rise')) || inDay(listed('moon_set')));
+                }
+                const engineHas = e[column] !== '-';
+                if (engineHas) {
+                    ++shown;
+                    const t = Number(e[column]);
+                    if (t < 0 || t >= 86400)
+                        ++offDay;
+                    if (refHas) {
+                        const nearest = Math.min(...refEvents.map((s) => Math.abs(t - s)));
+                        diffs.push(unit === 'min' ? nearest / 60 : nearest);
+                    } else {
+                        ++engineOnly;
+                    }
+                } else if (refHas) {
+                    ++engineDash;
+                }
+            });
+            diffs.sort((x, y) => x - y);
+            const digits = 1;
+            console.log(`  ${band.padEnd(6)}${pad(diffs.length, 7)}${pad(quantile(diffs, 0.5).toFixed(digits), 9)}` +
+                        `${pad(quantile(diffs, 0.95).toFixed(digits), 9)}${pad((diffs[diffs.length - 1] ?? NaN).toFixed(digits), 9)}` +
+                        `${pad(percent(engineDash, total), 10)}${pad(percent(engineOnly, total), 13)}${pad(percent(offDay, shown), 11)}`);
+        }
+    }
+
+    for (const [column, label, unit, digits] of [['illum_pct', 'illuminated percentage', 'percentage points', 3],
+                                                 ['dist_km', 'distance', 'km', 1]]) {
+        const diffs = engine.map((e, i) => Math.abs(Number(e[column]) - Number(reference[i][column]))).sort((x, y) => x - y);
+        console.log('');
+        console.log(`${label} (${unit}), all places (the same for every place):`);
+        console.log(`  median ${quantile(diffs, 0.5).toFixed(digits)}  95% ${quantile(diffs, 0.95).toFixed(digits)}  ` +
+                    `worst ${diffs[diffs.length - 1].toFixed(digits)}`);
+    }
+}
+
+main();
