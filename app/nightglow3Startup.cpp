@@ -3,6 +3,7 @@
 // Start-up in two phases, the settings file and the Save action.
 #include "nightglow3Unit.h"
 
+#include "ExpectedFailures.h"
 #include "Lunation.h"
 #include "TCheckBox.h"
 #include "ZKCal.h"
@@ -11,8 +12,6 @@
 #include "TRadioGroup.h"
 #include "TTimer.h"
 
-
-#include <exception>
 
 namespace {
 
@@ -25,14 +24,12 @@ constexpr int HundredthsRowCount = 100;
 constexpr int ZoneRowCount = 25;
 constexpr int UniversalTimeRow = 12; // zone 0
 
-// Runs one start-up step; a step that fails must not keep the program from starting.
+// Runs one start-up step; a step that fails in an expected way must not keep the program from
+// starting.
 template <typename Step>
 void RunStep(Step&& step)
 {
-    try {
-        step();
-    } catch (const std::exception&) {
-    }
+    ExpectedFailures::Run(step);
 }
 
 } // namespace
