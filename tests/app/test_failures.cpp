@@ -7,8 +7,10 @@
 
 #include "DateUtils.h"
 #include "ExpectedFailures.h"
+#include "TTimer.h"
 #include "TimeFunc.h"
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
@@ -76,4 +78,58 @@ TEST_F(Failures, DateListsAnswerOnlyTheExpectedFailures)
     Recorder.Messages.clear();
     Form->ListBox1Click();
     EXPECT_TRUE(Recorder.Messages.isEmpty()) << "without a failure no message";
+}
+
+namespace {
+
+// The zone +12 h and the calendar on the last day there is: several of the day's times then lie
+// beyond 9999-12-31 and are no date-time the window can show.
+class FailuresAtTheEndOfTime : public Failures {
+protected:
+    QByteArray SettingsFile() const override { return "59\r\n181\r\n12\r\n24\r\n0\r\n0\r\n0\r\n00\r\n00\r\n0\r\n0\r\n0\r\n"; }
+    void SetUp() override
+    {
+        Failures::SetUp();
+        ASSERT_EQ(Form->State.TimeOffset, 12);
+        // Code, not the lists, reaches the last day; the year beyond the season algorithm fails on
+        // the way, after the date is taken.
+        const auto change = Calendar()->OnChange;
+        Calendar()->OnChange = nullptr;
+        EXPECT_THROW(Calendar()->SetDate(DateUtils::EncodeDate(9999, 12, 31) + 0.5), TimeFunc::E_OutOfAlgorithRange);
+        Calendar()->OnChange = change;
+        ASSERT_EQ(Calendar()->Year(), 9999);
+        Calendar()->UpdateCalendar(Form->State.TimeOffset);
+        const TDayAstroData& data = Calendar()->AstroData();
+        int y = 0, m = 0, d = 0;
+        ASSERT_FALSE(DateUtils::TryDecodeDate(std::max({data.MoonRise, data.MoonSet, data.MoonTransit, data.SunRise,
+                                                        data.SunSet, data.SunTransit}),
+                                              y, m, d))
+            << "the set-up must give a time that is no date-time";
+        Recorder.Messages.clear();
+    }
+};
+
+} // namespace
+
+TEST_F(FailuresAtTheEndOfTime, StartUpStepsGoOnPastATimeThatIsNoDateTime)
+{
+    Form->Timer4->SetEnabled(false);
+    EXPECT_NO_THROW(Form->FormCreate());
+    EXPECT_TRUE(Form->Timer4->Enabled()) << "the start-up ran to its end";
+    EXPECT_TRUE(Calendar()->CalendarOptions().Contains(coCalcAstroData));
+}
+
+TEST_F(FailuresAtTheEndOfTime, PlaceIsTakenThoughItsTimesCannotBeShown)
+{
+    Form->ListLat1->SetItemIndex(40);
+    EXPECT_NO_THROW(Form->ListLat1Click());
+    EXPECT_EQ(Line(TMainSettings::LatDegreeIndex), QByteArray("40"));
+    EXPECT_FLOAT_EQ(Calendar()->Latitude(), 49.001f) << "49°N, the place taken";
+    EXPECT_TRUE(Recorder.Messages.isEmpty()) << "the place handler shows no message";
+}
+
+TEST_F(FailuresAtTheEndOfTime, CalendarChangeShowsTheDayError)
+{
+    EXPECT_NO_THROW(Form->CalendarChange());
+    EXPECT_EQ(Recorder.Messages, QStringList{QStringLiteral("Day error, please choose day manually")});
 }
