@@ -21,7 +21,7 @@ jobs=${NIGHTGLOW_JOBS:-$(nproc)}
 # The same list as README's "Building by hand", plus clang for the fuzz stage.
 packages=(
   cmake g++ make pkg-config libxcb1-dev git
-  qt6-base-dev libgtest-dev libbenchmark-dev
+  qt6-base-dev libgtest-dev libbenchmark-dev locales-all
   fonts-wine fonts-liberation2 fonts-dejavu-core
   xvfb xauth openbox tint2 xdotool x11-utils imagemagick dbus libxcb-damage0-dev faketime xfce4-panel
   at-spi2-core python3-pyatspi

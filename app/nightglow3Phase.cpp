@@ -67,7 +67,11 @@ QString DistanceText(long double kilometres)
 
 void TForm1::ShowMoonValues()
 {
-    const TDayAstroData& data = ZKCalendar->AstroData();
+    ShowMoonValues(ZKCalendar->AstroData());
+}
+
+void TForm1::ShowMoonValues(const TDayAstroData& data)
+{
     ManFasVarde->SetCaption(PercentText(data.MoonIllumination * 100.0L));
     mandistans->SetCaption(DistanceText(data.MoonDistance));
 }

@@ -31,6 +31,7 @@ class TRadioGroup;
 class TTimer;
 class TTrayIcon;
 class TZKCalendar;
+struct TDayAstroData;
 
 // One phase slot as the window holds it: the moon picture it shows and the icon it puts into the
 // notification area.
@@ -274,6 +275,9 @@ public:
 
     // Show-moon-phase action.
     void Button1Click(QObject* Sender = nullptr);
+    // Writes the Moon's illuminated percentage and distance of one day's data, halves rounded to
+    // the even neighbour; the action passes the calendar's.
+    void ShowMoonValues(const TDayAstroData& data);
 
     // Dates and refresh.
     void ListBox1Click(QObject* Sender = nullptr);

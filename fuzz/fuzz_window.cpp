@@ -16,22 +16,21 @@
 #include "TImage.h"
 #include "TLabel.h"
 #include "TListBox.h"
-#include "TMessageBox.h"
 #include "TRadioGroup.h"
 #include "TTimer.h"
 #include "TimeFunc.h"
 #include "ZKCal.h"
 #include "nightglow3Unit.h"
 
+#include "UserInput.h"
+#include "WindowFixture.h"
+
 #include <QApplication>
-#include <QDir>
 #include <QKeyEvent>
 #include <QLocale>
-#include <QMouseEvent>
 #include <QAbstractButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
-#include <QTemporaryDir>
 #include <QTime>
 
 #include <algorithm>
@@ -50,31 +49,15 @@ const QString LoadError = QStringLiteral("An error occurred while loading prefer
 const QString Saved = QStringLiteral("Settings saved");
 const QString SaveError = QStringLiteral("An error occurred during saving settings");
 
-class TRecorder : public TMessageSink {
-public:
-    void ShowMessage(const QString& text) override { Texts.append(text); }
-    QStringList Texts;
-};
-
-TRecorder* Messages = nullptr;
+// The one window of the process, in its own temporary folder, with its messages recorded.
+TWindowFixture* Window = nullptr;
+TMessageRecorder* Recorder = nullptr;
 TForm1* Form = nullptr;
 TCalendarOptions CreatedCalendarOptions;
 
 // --- The user's hands -------------------------------------------------------------------------
 
-void Mouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton)
-{
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-    QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)),
-                      type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier);
-    QApplication::sendEvent(target, &event);
-}
-
-void ClickAt(QWidget* target, QPoint at)
-{
-    Mouse(target, QEvent::MouseButtonPress, at);
-    Mouse(target, QEvent::MouseButtonRelease, at);
-}
+// The pointer and key presses come from the tests' shared helpers (UserInput.h).
 
 // A pick by the user: the list's own selection change, as a click or an arrow key makes it.
 void PickRow(TListBox* list, int row)
@@ -98,7 +81,7 @@ void PointAtMap(int x, int y, bool click)
     if (!top)
         return;
     const QPoint at = top->mapFrom(Form->Panelmap, QPoint(x, y));
-    Mouse(top, QEvent::MouseMove, at);
+    SendMouse(top, QEvent::MouseMove, at);
     if (click)
         ClickAt(top, at);
 }
@@ -242,14 +225,14 @@ void CheckAgreement()
 
 void ExpectMessages(const QStringList& expected, const char* what)
 {
-    if (Messages->Texts != expected) {
+    if (Recorder->Messages != expected) {
         std::fprintf(stderr, "messages:");
-        for (const QString& text : Messages->Texts)
+        for (const QString& text : Recorder->Messages)
             std::fprintf(stderr, " \"%s\"", text.toUtf8().constData());
         std::fprintf(stderr, "\n");
         Fault(what);
     }
-    Messages->Texts.clear();
+    Recorder->Messages.clear();
 }
 
 // --- Start-up ----------------------------------------------------------------------------------
@@ -383,8 +366,8 @@ void Save(const FuzzInput::TInput& input)
     // The pressed look, the click (Save runs), the face back: as the picture button does it.
     const QPoint middle = Form->saveknapp->rect().center();
     FuzzInput::WithFileSizeLimit(input.SaveLimit, [&] {
-        Mouse(Form->saveknapp, QEvent::MouseButtonPress, middle);
-        Mouse(Form->saveknapp, QEvent::MouseButtonRelease, middle);
+        SendMouse(Form->saveknapp, QEvent::MouseButtonPress, middle);
+        SendMouse(Form->saveknapp, QEvent::MouseButtonRelease, middle);
     });
     if (folder || tooBig) {
         ExpectMessages({SaveError}, "a Save that cannot succeed did not report its error");
@@ -565,21 +548,21 @@ QStringList Snapshot(const TForm1& form)
 void CheckRestartIsAFirstStart(const QByteArray& messy, const QByteArray& file)
 {
     Run(FuzzInput::Parse(reinterpret_cast<const std::uint8_t*>(messy.constData()), std::size_t(messy.size())));
-    Messages->Texts.clear();
+    Recorder->Messages.clear();
     const FuzzInput::TInput input = FuzzInput::Parse(reinterpret_cast<const std::uint8_t*>(file.constData()),
                                                      std::size_t(file.size()));
     FuzzInput::PlaceSettingsFile(input);
     ResetWindow();
     Form->FormCreate(Form);
     const QStringList again = Snapshot(*Form);
-    TRecorder freshMessages;
+    TMessageRecorder freshMessages;
     const auto fresh = std::make_unique<TForm1>(&freshMessages);
     fresh->show();
     QApplication::processEvents();
     const QStringList first = Snapshot(*fresh);
-    if (freshMessages.Texts != Messages->Texts)
+    if (freshMessages.Messages != Recorder->Messages)
         Fault("a restarted window gave other start-up messages than a new one");
-    Messages->Texts.clear();
+    Recorder->Messages.clear();
     for (qsizetype i = 0; i < std::max(first.size(), again.size()); ++i) {
         if (first.value(i) != again.value(i)) {
             std::fprintf(stderr, "new window: %s\nrestarted:  %s\n", first.value(i).toUtf8().constData(),
@@ -602,20 +585,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     static char name[] = "fuzz_window";
     static char* qtArgv[] = {name, nullptr};
     new QApplication(qtArgc, qtArgv); // lives as long as the process
-    static QTemporaryDir folder;
-    if (!folder.isValid() || !QDir::setCurrent(folder.path()))
+    Window = new TWindowFixture; // lives as long as the process
+    if (!Window->Ready())
         Fault("no temporary folder to work in");
     QString format = QLocale().timeFormat(QLocale::LongFormat);
     if (format.remove(QLatin1Char('t')).trimmed() != QStringLiteral("HH:mm:ss"))
         Fault("the C locale's long time format is not HH:mm:ss");
 
-    Messages = new TRecorder;
-    Form = new TForm1(Messages); // no settings file yet: created as on a first start
-    Form->show();
-    QApplication::processEvents();
+    Form = &Window->Start(std::nullopt); // no settings file yet: created as on a first start
+    Recorder = &Window->Recorder;
     // The creation handler has added the day data to the calendar's options; the rest is as created.
     CreatedCalendarOptions = Form->ZKCalendar->CalendarOptions() - coCalcAstroData;
-    Messages->Texts.clear();
+    Recorder->Messages.clear();
     if (qEnvironmentVariableIsSet("NIGHTGLOW_FUZZ_CHECK_RESTART")) {
         // Inputs that leave much changed: every kind of action; a minimized start with fish days.
         const QByteArray marker(FuzzInput::Marker, sizeof FuzzInput::Marker);

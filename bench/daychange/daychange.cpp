@@ -2,41 +2,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One day change as the user makes it: a click on a day of the calendar runs the show-moon-phase
 // action, the calendar's change, the date refresh with its labels, and the window repaints.
-#include "TMessageBox.h"
+#include "UserInput.h"
+#include "WindowFixture.h"
 #include "ZKCal.h"
 #include "nightglow3Unit.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QMouseEvent>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 namespace {
 
-class TQuietMessages : public TMessageSink {
-public:
-    void ShowMessage(const QString&) override {}
-};
-
+// The window of the tests' shared fixture, started once for all the benchmarks.
 struct TWindow {
-    QTemporaryDir folder;
-    TQuietMessages messages;
-    std::unique_ptr<TForm1> form;
+    TWindowFixture fixture;
+    std::unique_ptr<TForm1>& form = fixture.Form;
 
     TWindow()
     {
-        QDir::setCurrent(folder.path());
-        QFile settings(QStringLiteral("mfpref.ini"));
-        if (settings.open(QIODevice::WriteOnly))
-            settings.write("59\r\n198\r\n1\r\n13\r\n0\r\n1\r\n0\r\n33\r\n7\r\n1\r\n0\r\n0\r\n");
-        settings.close();
-        form = std::make_unique<TForm1>(&messages);
-        form->show();
-        QApplication::processEvents();
+        fixture.Start("59\r\n198\r\n1\r\n13\r\n0\r\n1\r\n0\r\n33\r\n7\r\n1\r\n0\r\n0\r\n");
         form->Timer4Timer(); // the second start-up phase
         QApplication::processEvents();
     }
@@ -47,13 +32,7 @@ struct TWindow {
         TZKCalendar* calendar = form->ZKCalendar;
         int col = 0, row = 0;
         TZKCalendar::CellOfDay(day, calendar->MonthOffset(), col, row);
-        const QPointF at = calendar->CellRect(col, row).center();
-        QMouseEvent press(QEvent::MouseButtonPress, at, calendar->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QApplication::sendEvent(calendar, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, calendar->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
-        QApplication::sendEvent(calendar, &release);
+        ClickAt(calendar, calendar->CellRect(col, row).center());
     }
 };
 

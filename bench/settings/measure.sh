@@ -13,8 +13,11 @@ seconds=${2:-4}
 command -v /usr/bin/time >/dev/null || { echo "needs /usr/bin/time (package time)"; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export QT_QPA_PLATFORM=offscreen HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+# A private HOME and runtime folder from the shared X-session helper; no display is needed.
+# shellcheck source=../../packaging/xsession.sh
+. "$(dirname "$(readlink -f "$0")")/../../packaging/xsession.sh"
+xsession_home "$work"
+export QT_QPA_PLATFORM=offscreen
 
 limit=$((1024 * 1024))
 make_case() { # name

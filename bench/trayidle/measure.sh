@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: 2026 The Nightglow authors
 # SPDX-License-Identifier: GPL-3.0-or-later
 # CPU time and wake-ups of the window in the states around a hide that has nowhere to go yet, in one
-# run, on a private X display with openbox, tint2 and a session bus:
+# run, on a private X display with openbox, tint2 and a session bus (packaging/xsession.sh):
 #   waiting    started hidden with a panel that has no notification area: the window waits for one
 #              (it watches for the tray and asks for it a few times a second)
 #   minimized  the same after the wait: minimized to a taskbar entry, watching only
@@ -24,32 +24,16 @@ if [ -z "${NIGHTGLOW_BENCH_BUS:-}" ]; then
 fi
 
 work=$(mktemp -d)
-pids=()
-cleanup() {
-  local p
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/home/.config"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-unset WAYLAND_DISPLAY SESSION_MANAGER QT_QPA_PLATFORM
-
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(tr -d '\n' <"$work/display")"
-openbox >/dev/null 2>&1 &
-pids+=($!)
-sleep 1
+# shellcheck source=../../packaging/xsession.sh
+. "$top/packaging/xsession.sh"
+trap 'xsession_stop; rm -rf "$work"' EXIT
+# The session bus of dbus-run-session stays: the panels' notification area is looked for on it too.
+xsession_start "$work" --no-panel --keep-bus || { echo "no X session" >&2; exit 1; }
 
 panel() { # items: "T" taskbar only, "TS" with a notification area
   printf 'panel_items = %s\npanel_size = 100%% 30\npanel_position = bottom center horizontal\nsystray_icon_size = 24\n' "$1" >"$work/tint2-$1.rc"
-  tint2 -c "$work/tint2-$1.rc" >/dev/null 2>&1 &
-  panel_pid=$!
-  pids+=($panel_pid)
-  sleep 1
+  xsession_panel "$work/tint2-$1.rc" || exit 1
+  panel_pid=$xs_panel_pid
 }
 
 # "CPU ms per minute, switches per second" over $seconds.
@@ -59,7 +43,7 @@ run() { # line 11
   printf '59\r\n181\r\n0\r\n12\r\n0\r\n0\r\n0\r\n00\r\n00\r\n0\r\n%s\r\n0\r\n' "$1" >"$work/run$1/mfpref.ini"
   (cd "$work/run$1" && exec "$program" >/dev/null 2>&1) &
   app=$!
-  pids+=($app)
+  xsession_own "$app"
 }
 stop() { kill "$app"; wait "$app" 2>/dev/null || true; }
 

@@ -1,40 +1,56 @@
 // SPDX-FileCopyrightText: 2026 The Nightglow authors
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The real main window on the offscreen platform, in an empty working folder, with its messages
-// recorded instead of shown, and the few ways a user touches it.
+// recorded instead of shown (the shared window fixture), and the few ways a user touches it.
 #pragma once
 
+#include "UserInput.h"
+#include "WindowFixture.h"
+
+#include "DateUtils.h"
 #include "TCheckBox.h"
 #include "TImage.h"
 #include "TLabel.h"
 #include "TListBox.h"
-#include "TMessageBox.h"
 #include "TRadioGroup.h"
 #include "ZKCal.h"
 #include "nightglow3Unit.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QMouseEvent>
-#include <QTemporaryDir>
+#include <QRegularExpression>
+#include <QTime>
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
+#include <optional>
 
-class TMessageRecorder : public TMessageSink {
-public:
-    void ShowMessage(const QString& text) override
-    {
-        Messages.append(text);
-        if (OnMessage)
-            OnMessage(text);
-    }
-    QStringList Messages;
-    // Runs while the message would be on the screen.
-    std::function<void(const QString&)> OnMessage;
-};
+// A time of day as the tests' locale, en_US.UTF-8, writes it in its long time format, worked out
+// without the locale's data: 12 hours, AM or PM, no leading zero ("2:48:20 PM").
+inline QString UsTime(int hour, int minute, int second)
+{
+    return QStringLiteral("%1:%2:%3 %4")
+        .arg(hour % 12 == 0 ? 12 : hour % 12)
+        .arg(minute, 2, 10, QLatin1Char('0'))
+        .arg(second, 2, 10, QLatin1Char('0'))
+        .arg(hour < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
+}
+// The shown time of an instant: rounded to the millisecond, the milliseconds dropped.
+inline QString UsTime(TDateTime t)
+{
+    int hour = 0, minute = 0, second = 0, msec = 0;
+    DateUtils::DecodeTime(t, hour, minute, second, msec);
+    return UsTime(hour, minute, second);
+}
+// The time a label written that way shows; invalid for any other text.
+inline QTime UsTimeOf(const QString& text)
+{
+    static const QRegularExpression written(QStringLiteral("^(1[0-2]|[1-9]):([0-5]\\d):([0-5]\\d) (AM|PM)$"));
+    const QRegularExpressionMatch m = written.match(text);
+    if (!m.hasMatch())
+        return {};
+    const int hour = m.captured(1).toInt() % 12 + (m.captured(4) == QLatin1String("PM") ? 12 : 0);
+    return QTime(hour, m.captured(2).toInt(), m.captured(3).toInt());
+}
 
 class BehaviourTest : public testing::Test {
 protected:
@@ -43,25 +59,13 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(Folder.isValid());
-        Previous = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(Folder.path()));
+        ASSERT_TRUE(Window.Ready());
         const QByteArray settings = SettingsFile();
-        if (!settings.isEmpty()) {
-            QFile file(QStringLiteral("mfpref.ini"));
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(settings);
-        }
-        Form = std::make_unique<TForm1>(&Recorder);
-        Form->show();
-        QApplication::processEvents();
+        Window.Start(settings.isEmpty() ? std::nullopt : std::optional<QByteArray>(settings));
+        ASSERT_TRUE(Window.Placed);
     }
 
-    void TearDown() override
-    {
-        Form.reset();
-        QDir::setCurrent(Previous);
-    }
+    void TearDown() override { Form.reset(); }
 
     template <typename T>
     T* Find(const char* name) const
@@ -81,18 +85,6 @@ protected:
     // The second start-up phase, as the first tick of Timer4 runs it.
     void FinishStartUp() { Form->Timer4Timer(); }
 
-    static void Mouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton)
-    {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-        QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)),
-                          type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier);
-        QApplication::sendEvent(target, &event);
-    }
-    static void ClickAt(QWidget* target, QPoint at, Qt::MouseButton button = Qt::LeftButton)
-    {
-        Mouse(target, QEvent::MouseButtonPress, at, button);
-        Mouse(target, QEvent::MouseButtonRelease, at, button);
-    }
     // The user picks a row with the pointer.
     static void PickRow(TListBox* list, int row)
     {
@@ -122,8 +114,7 @@ protected:
         ClickDay(day);
     }
 
-    QTemporaryDir Folder;
-    QString Previous;
-    TMessageRecorder Recorder;
-    std::unique_ptr<TForm1> Form;
+    TWindowFixture Window;
+    TMessageRecorder& Recorder = Window.Recorder;
+    std::unique_ptr<TForm1>& Form = Window.Form;
 };

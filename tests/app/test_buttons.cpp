@@ -34,7 +34,7 @@ protected:
     {
         QWidget* target = Form->childAt(inForm);
         if (target)
-            Mouse(target, type, target->mapFrom(Form.get(), inForm), button);
+            SendMouse(target, type, target->mapFrom(Form.get(), inForm), button);
         return target;
     }
     QPoint Centre(const char* name) const { return Image(name)->geometry().center(); }
@@ -89,8 +89,8 @@ TEST_F(Buttons, ReleaseOutsideRunsNothing)
         const QPoint outside = Image(button.hit)->geometry().bottomRight() + QPoint(30, 30);
         At(Centre(button.hit), QEvent::MouseButtonPress);
         EXPECT_FALSE(Shown(button.normal)) << button.hit;
-        Mouse(Image(button.hit), QEvent::MouseMove, Image(button.hit)->mapFrom(Form.get(), outside));
-        Mouse(Image(button.hit), QEvent::MouseButtonRelease, Image(button.hit)->mapFrom(Form.get(), outside));
+        SendMouse(Image(button.hit), QEvent::MouseMove, Image(button.hit)->mapFrom(Form.get(), outside));
+        SendMouse(Image(button.hit), QEvent::MouseButtonRelease, Image(button.hit)->mapFrom(Form.get(), outside));
         EXPECT_TRUE(Shown(button.normal)) << button.hit << ": the face returns";
     }
     EXPECT_FALSE(Form->isHidden()) << "the program goes on";

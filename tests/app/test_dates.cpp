@@ -7,8 +7,6 @@
 #include "Lunation.h"
 
 #include <QKeyEvent>
-#include <QLocale>
-#include <QTime>
 
 namespace {
 
@@ -108,14 +106,7 @@ TEST_F(Dates, SixTimesInTheLongTimeFormatAndDashesForEqualRiseAndSet)
         {"polar night", "70°N", "00°E", 2026, 1, 6, false, true},
         {"polar day and a circumpolar moon", "89°S", "00°E", 2026, 1, 2, true, true},
     };
-    QString format = QLocale().timeFormat(QLocale::LongFormat);
-    format.remove(QLatin1Char('t'));
-    format = format.trimmed();
-    const auto expected = [&](TDateTime t) {
-        int h = 0, m = 0, s = 0, ms = 0;
-        DateUtils::DecodeTime(t, h, m, s, ms);
-        return QLocale().toString(QTime(h, m, s), format);
-    };
+    const auto expected = [](TDateTime t) { return UsTime(t); };
     for (const Case& c : cases) {
         PickPlace(c.latitude, c.longitude);
         ShowDate(c.year, c.month, c.day);

@@ -8,7 +8,6 @@
 #include <QAccessible>
 #include <QDate>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QRadioButton>
 
 #include <string>
@@ -194,8 +193,7 @@ TEST_F(Keyboard, TheCalendarDescribesTheSelectedDate)
     ShowDate(2026, 3, 14);
     QAccessibleInterface* calendar = QAccessible::queryAccessibleInterface(Calendar());
     const QString described = calendar->text(QAccessible::Description);
-    EXPECT_EQ(described, QLocale().toString(QDate(2026, 3, 14), QLocale::LongFormat));
-    EXPECT_TRUE(described.contains(QLocale().monthName(3))) << described.toStdString();
+    EXPECT_EQ(described, QStringLiteral("Saturday, March 14, 2026"));
     ClickDay(15);
     EXPECT_TRUE(calendar->text(QAccessible::Description).contains(QStringLiteral("15")));
     EXPECT_NE(calendar->text(QAccessible::Description), described);

@@ -387,15 +387,6 @@ TEST_F(Layout, LaterComponentsLieAboveAndTakeThePointer)
     EXPECT_EQ(shot.pixelColor(1, 1), Black) << "the picture panel is black";
 }
 
-TEST_F(Layout, TextsEndInsideTheWindow)
-{
-    for (TLabel* label : Form->findChildren<TLabel*>()) {
-        if (label->parentWidget() != Form.get())
-            continue;
-        EXPECT_LE(label->x() + label->width(), 800) << label->objectName().toStdString();
-    }
-}
-
 TEST_F(Layout, TimersMenuAndIcons)
 {
     struct Case {

@@ -6,9 +6,11 @@
 
 #include "Lunation.h"
 #include "TTimer.h"
+#include "TTrayHost.h"
 #include "TTrayIcon.h"
 
 #include <QRegularExpression>
+#include <QSystemTrayIcon>
 
 #include <set>
 
@@ -38,6 +40,14 @@ protected:
         return days;
     }
     qint64 TrayIconKey() const { return Form->Traymoon->Icon().cacheKey(); }
+    // The icon the notification area shows once the window's handlers are done: 0 when none is
+    // registered or it is not shown.
+    qint64 ShownTrayIconKey() const
+    {
+        QApplication::processEvents();
+        const QSystemTrayIcon* shown = Form->Traymoon->SystemIcon();
+        return shown && shown->isVisible() ? shown->icon().cacheKey() : 0;
+    }
     qint64 PhaseIconKey(int slot) const { return Form->State.PhaseSlots[slot].Icon->Icon().cacheKey(); }
 };
 
@@ -134,18 +144,41 @@ TEST_F(PhaseDisplay, PercentageAndDistanceAreTheDaysDataRounded)
         EXPECT_LE(std::fabs(d.captured(1).toDouble() - static_cast<double>(data.MoonDistance)), 0.5);
         EXPECT_GT(data.MoonDistance, 350000) << "the engine's distance reached the label";
     }
-    // The halves go to the even neighbour.
-    EXPECT_EQ(Lunation::RoundHalfEven(0.5L), 0);
-    EXPECT_EQ(Lunation::RoundHalfEven(1.5L), 2);
-    EXPECT_EQ(Lunation::RoundHalfEven(384400.5L), 384400);
+}
+
+TEST_F(PhaseDisplay, HalvesInTheLabelsGoToTheEvenNeighbour)
+{
+    // The engine's values are never exact halves; days with such values, as the display gets them.
+    struct Case {
+        long double illumination, distance;
+        const char *percent, *kilometres;
+    };
+    const Case cases[] = {
+        {0.125L, 384400.5L, "12%", "384400 km"},  {0.375L, 384401.5L, "38%", "384402 km"},
+        {0.625L, 356500.5L, "62%", "356500 km"},  {0.875L, 406699.5L, "88%", "406700 km"},
+        {0.00499L, 370000.49L, "0%", "370000 km"}, {0.99501L, 370000.51L, "100%", "370001 km"},
+        {0.0L, 0.0L, "0%", "0 km"},                {1.0L, 405000.0L, "100%", "405000 km"},
+    };
+    FinishStartUp();
+    for (const Case& c : cases) {
+        TDayAstroData data;
+        data.MoonIllumination = c.illumination;
+        data.MoonDistance = c.distance;
+        Form->ShowMoonValues(data);
+        EXPECT_EQ(Text("ManFasVarde").toStdString(), c.percent) << static_cast<double>(c.illumination);
+        EXPECT_EQ(Text("mandistans").toStdString(), c.kilometres) << static_cast<double>(c.distance);
+    }
 }
 
 TEST_F(PhaseDisplay, TrayIconFollowsTheDateOnlyWhileHidden)
 {
     Form->NotificationAreaAvailable = [] { return true; };
+    // A notification area to register with: what reaches it is what the user sees there.
+    TTrayHost::Shared()->SetPresent(true);
     // The first run put the current date's icon there.
     const int startSlot = Form->State.TargetSlot;
     EXPECT_EQ(TrayIconKey(), PhaseIconKey(startSlot));
+    EXPECT_EQ(ShownTrayIconKey(), PhaseIconKey(startSlot));
     const qint64 atStart = TrayIconKey();
     FinishStartUp();
 
@@ -162,6 +195,7 @@ TEST_F(PhaseDisplay, TrayIconFollowsTheDateOnlyWhileHidden)
     ShowDate(days[0].year, days[0].month, days[0].day);
     ASSERT_EQ(Form->State.TargetSlot, days[0].slot);
     EXPECT_EQ(TrayIconKey(), atStart) << "a shown window leaves the icon as it was";
+    EXPECT_EQ(ShownTrayIconKey(), atStart) << "and so does the notification area";
 
     Form->Button2Click();
     ASSERT_EQ(Form->State.HiddenInTray, 1);
@@ -169,11 +203,14 @@ TEST_F(PhaseDisplay, TrayIconFollowsTheDateOnlyWhileHidden)
     ASSERT_EQ(Form->State.TargetSlot, days[1].slot);
     EXPECT_EQ(TrayIconKey(), PhaseIconKey(days[1].slot)) << "while hidden the icon follows the date";
     EXPECT_TRUE(Form->Traymoon->IconVisible());
+    EXPECT_EQ(ShownTrayIconKey(), PhaseIconKey(days[1].slot)) << "the new icon reached the notification area";
 
     Form->Open1Click();
     ASSERT_EQ(Form->State.HiddenInTray, 0);
     ShowDate(days[0].year, days[0].month, days[0].day);
     EXPECT_EQ(TrayIconKey(), PhaseIconKey(days[1].slot)) << "shown again, the icon stays";
+    EXPECT_EQ(ShownTrayIconKey(), PhaseIconKey(days[1].slot)) << "shown again, the notification area keeps it";
+    TTrayHost::Shared()->SetPresent(false);
 }
 
 TEST_F(PhaseDisplay, ActionHidesThePicturesAndStartsTheAnimation)

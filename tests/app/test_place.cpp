@@ -5,8 +5,8 @@
 #include "behaviour_fixture.h"
 
 #include "TTimer.h"
+#include "TimerProbe.h"
 
-#include <QElapsedTimer>
 #include <QRadioButton>
 
 namespace {
@@ -26,7 +26,7 @@ protected:
         QWidget* target = Form->childAt(inForm);
         EXPECT_NE(target, nullptr);
         if (target)
-            Mouse(target, type, target->mapFrom(Form.get(), inForm));
+            SendMouse(target, type, target->mapFrom(Form.get(), inForm));
         return target;
     }
     void MoveTo(QPoint onMap) const { PointerAt(onMap, QEvent::MouseMove); }
@@ -194,6 +194,46 @@ TEST_F(Place, RepresentationSwitchChangesOnlyItsLine)
     }
 }
 
+TEST_F(Place, DragOffTheMapKeepsThePointedPlaceOnItsEdge)
+{
+    // With the button held the map keeps the pointer and reports it outside its own area.
+    struct Case {
+        QPoint at;
+        const char* label;
+        int x, y; // the pointed pixel, on the map
+    };
+    const Case cases[] = {
+        {{-40, 60}, "30°N  180°W", 0, 60},    {{400, 60}, "30°N  179°E", 359, 60},
+        {{100, -30}, "90°N  80°W", 100, 0},   {{100, 250}, "89°S  80°W", 100, 179},
+        {{-10, 500}, "89°S  180°W", 0, 179},  {{1000, -1000}, "90°N  179°E", 359, 0},
+        {{360, 180}, "89°S  179°E", 359, 179},
+    };
+    const QList<QByteArray> lines = PlaceLines();
+    const QPoint dot = DotCentre();
+    SendMouse(Form->map, QEvent::MouseButtonPress, {100, 60});
+    for (const Case& c : cases) {
+        const std::string where = std::to_string(c.at.x()) + "," + std::to_string(c.at.y());
+        SendMouse(Form->map, QEvent::MouseMove, c.at);
+        EXPECT_EQ(Text("latlongmap").toStdString(), c.label) << where;
+        EXPECT_TRUE(CrossHairShown()) << where;
+        EXPECT_EQ(Form->vansterhoger1->y(), c.y - 5) << where;
+        EXPECT_EQ(Form->vansterhoger2->y(), c.y + 5) << where;
+        EXPECT_EQ(Form->uppner1->x(), c.x - 5) << where;
+        EXPECT_EQ(Form->uppner2->x(), c.x + 5) << where;
+    }
+    // Released off the map: no click, the place stays.
+    SendMouse(Form->map, QEvent::MouseButtonRelease, {1000, -1000});
+    EXPECT_EQ(PlaceLines(), lines);
+    EXPECT_EQ(DotCentre(), dot);
+    // Dragged back and released on the map: the click takes the pixel under the pointer.
+    SendMouse(Form->map, QEvent::MouseButtonPress, {100, 60});
+    SendMouse(Form->map, QEvent::MouseMove, {-40, 60});
+    SendMouse(Form->map, QEvent::MouseMove, {2, 60});
+    SendMouse(Form->map, QEvent::MouseButtonRelease, {2, 60});
+    EXPECT_EQ(Row("ListLong1"), Deg("178°W"));
+    EXPECT_EQ(DotCentre(), QPoint(2, 60));
+}
+
 TEST_F(Place, CrossHairFollowsThePointerAndLivesUntilTheTick)
 {
     EXPECT_FALSE(CrossHairShown());
@@ -221,29 +261,21 @@ TEST_F(Place, CrossHairFollowsThePointerAndLivesUntilTheTick)
 
 TEST_F(Place, MovementsWithinThePeriodDoNotLengthenIt)
 {
-    // The same life at a shorter period: the cross-hair goes one period after the movement that
-    // showed it, however the pointer moves in between.
-    constexpr int period = 400;
-    Form->Timer3->SetInterval(period);
-    bool measured = false;
-    for (int attempt = 0; attempt < 3 && !measured; ++attempt) {
-        Form->Timer3Timer(); // the start-up period is over
-        QElapsedTimer clock;
-        clock.start();
-        MoveTo({100, 60});
-        while (clock.elapsed() < period / 2)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-        MoveTo({120, 70});
-        const qint64 secondMove = clock.elapsed();
-        while (CrossHairShown() && clock.elapsed() < 4 * period)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (secondMove >= period)
-            continue; // the machine was too busy to move within the period; try again
-        measured = true;
-        EXPECT_FALSE(CrossHairShown());
-        EXPECT_LT(clock.elapsed(), secondMove + period) << "the second movement did not restart the period";
-    }
-    EXPECT_TRUE(measured);
+    // The cross-hair goes one period after the movement that showed it, however the pointer moves
+    // in between: a later movement leaves the time left as it was. Precise, so that a restarted
+    // period would show as more time left.
+    Form->Timer3->SetPrecise(true);
+    Form->Timer3Timer(); // the start-up period is over
+    MoveTo({100, 60});
+    ASSERT_TRUE(Form->Timer3->Running());
+    const int left = TimeLeftAfter(*Form->Timer3);
+    ASSERT_GT(left, 0);
+    MoveTo({120, 70});
+    EXPECT_TRUE(CrossHairShown());
+    EXPECT_TRUE(Form->Timer3->Running());
+    EXPECT_LE(Form->Timer3->RemainingTime(), left) << "the second movement restarted the period";
+    Form->Timer3Timer(); // the period's end
+    EXPECT_FALSE(CrossHairShown());
 }
 
 TEST_F(Place, DotMovesOnAClickNotOnAMove)

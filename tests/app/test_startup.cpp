@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QTime>
 
 #include <algorithm>
@@ -27,29 +26,14 @@ namespace {
 // A window started in its own empty folder, with or without a settings file there.
 class Startup : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(Folder.isValid());
-        Previous = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(Folder.path()));
-    }
-    void TearDown() override
-    {
-        Form.reset();
-        QDir::setCurrent(Previous);
-    }
+    void SetUp() override { ASSERT_TRUE(Window.Ready()); }
+    void TearDown() override { Form.reset(); }
 
+    // A new window on the file (none: no file); it is not shown yet.
     void Start(const std::optional<QByteArray>& file)
     {
-        Form.reset();
-        Recorder.Messages.clear();
-        QFile::remove(QStringLiteral("mfpref.ini"));
-        if (file) {
-            QFile out(QStringLiteral("mfpref.ini"));
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-            ASSERT_EQ(out.write(*file), file->size());
-        }
-        Form = std::make_unique<TForm1>(&Recorder);
+        Window.Start(file, false);
+        ASSERT_TRUE(Window.Placed);
     }
     // Settings lines joined with CR LF, each replaced where a change is given.
     static QByteArray File(std::initializer_list<std::pair<int, QByteArray>> changes, const QByteArray& end = "\r\n")
@@ -76,10 +60,9 @@ protected:
         return shown;
     }
 
-    QTemporaryDir Folder;
-    QString Previous;
-    TMessageRecorder Recorder;
-    std::unique_ptr<TForm1> Form;
+    TWindowFixture Window;
+    TMessageRecorder& Recorder = Window.Recorder;
+    std::unique_ptr<TForm1>& Form = Window.Form;
 };
 
 const QString Deg(QChar(0x00B0));
@@ -385,9 +368,7 @@ constexpr int ShownYear = 2026, ShownMonth = 12, ShownDay = 3;
 
 std::string ShownTime(const QString& label)
 {
-    QString format = QLocale().timeFormat(QLocale::LongFormat);
-    format.remove(QLatin1Char('t'));
-    return QLocale().toTime(label, format.trimmed()).toString(QStringLiteral("HH:mm:ss")).toStdString();
+    return UsTimeOf(label).toString(QStringLiteral("HH:mm:ss")).toStdString();
 }
 
 // A time of day as the window shows it: rounded to the millisecond, the milliseconds dropped.

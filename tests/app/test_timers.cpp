@@ -57,13 +57,13 @@ TEST_F(Timers, HighlightGoesWithin200msOfLeaving)
     for (const Button& b : buttons) {
         EXPECT_FALSE(Form->Timer5->Running()) << b.hit << ": no highlight, no tick";
         TImage* hit = Image(b.hit);
-        Mouse(hit, QEvent::MouseMove, hit->rect().center());
+        SendMouse(hit, QEvent::MouseMove, hit->rect().center());
         ASSERT_TRUE(Shown(b.highlighted)) << b.hit;
         // The pointer leaves now: the tick that clears the face is at most 200 ms away.
         ASSERT_TRUE(Form->Timer5->Running()) << b.hit;
         EXPECT_LE(Form->Timer5->RemainingTime(), 200) << b.hit;
         // More movement keeps the period: the face never outlives the last movement by more.
-        Mouse(hit, QEvent::MouseMove, hit->rect().center() + QPoint(1, 0));
+        SendMouse(hit, QEvent::MouseMove, hit->rect().center() + QPoint(1, 0));
         EXPECT_LE(Form->Timer5->RemainingTime(), 200) << b.hit;
         Form->Timer5Timer();
         EXPECT_FALSE(Shown(b.highlighted)) << b.hit;

@@ -3,7 +3,6 @@
 // The time offset: zone list, summer time and the half hour, and what they do to the shown times.
 #include "behaviour_fixture.h"
 
-#include <QLocale>
 #include <QTime>
 
 namespace {
@@ -98,19 +97,16 @@ TEST_F(Zone, SummerTimeMovesEveryShownTimeOneHourLater)
     FinishStartUp();
     PickRow(List("ListLat1"), QStringLiteral("48°N"));
     PickRow(List("ListBox3"), 13);
-    QString format = QLocale().timeFormat(QLocale::LongFormat);
-    format.remove(QLatin1Char('t'));
-    format = format.trimmed();
     QList<QTime> before;
     for (const QString& name : SixTimeLabels()) {
-        before << QLocale().toTime(Text(name.toLatin1().constData()), format);
+        before << UsTimeOf(Text(name.toLatin1().constData()));
         ASSERT_TRUE(before.back().isValid()) << name.toStdString();
     }
     Check("Checksommar")->click();
     ASSERT_DOUBLE_EQ(Form->State.TimeOffset, 2.0);
     for (int i = 0; i < SixTimeLabels().size(); ++i) {
         const QString name = SixTimeLabels().at(i);
-        const QTime after = QLocale().toTime(Text(name.toLatin1().constData()), format);
+        const QTime after = UsTimeOf(Text(name.toLatin1().constData()));
         // A time past midnight shows as the early hour of the next day.
         EXPECT_EQ(after, before.at(i).addSecs(3600)) << name.toStdString();
     }

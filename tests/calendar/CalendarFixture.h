@@ -1,13 +1,12 @@
 // SPDX-FileCopyrightText: 2026 The Nightglow authors
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Small helpers shared by the calendar's tests: an event log, key presses and clicks.
+// Small helpers shared by the calendar's tests: an event log, and key presses and clicks on a
+// control given by reference.
 #pragma once
 
+#include "UserInput.h"
 #include "ZKCal.h"
 
-#include <QApplication>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <string>
 
 // Letters in the order the events fired: B before-change, C change, M month change,
@@ -24,21 +23,8 @@ struct TEventLog {
     }
 };
 
-inline void PressKey(QWidget& Target, int Key)
-{
-    QKeyEvent Press(QEvent::KeyPress, Key, Qt::NoModifier);
-    QApplication::sendEvent(&Target, &Press);
-}
-
-inline void ClickAt(QWidget& Target, const QPoint& Point)
-{
-    const QPointF Local(Point);
-    const QPointF Global = Target.mapToGlobal(Local);
-    QMouseEvent Press(QEvent::MouseButtonPress, Local, Global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&Target, &Press);
-    QMouseEvent Release(QEvent::MouseButtonRelease, Local, Global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(&Target, &Release);
-}
+inline void PressKey(QWidget& Target, int Key) { PressKey(&Target, Key); }
+inline void ClickAt(QWidget& Target, const QPoint& Point) { ClickAt(&Target, Point); }
 
 // The rectangle of the cell that shows Day in the calendar's month.
 inline QRect DayRect(const TZKCalendar& Cal, int Day)

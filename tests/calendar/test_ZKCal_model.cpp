@@ -5,7 +5,6 @@
 #include "TimeFunc.h"
 #include "ZKUtils.h"
 
-#include <QLocale>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -192,9 +191,10 @@ TEST(CalendarModelCells, SixRowMonthAndHeader)
     EXPECT_EQ(Cal.CellText(1, 6), "31");
     EXPECT_EQ(Cal.CellText(2, 6), "");
     EXPECT_EQ(Cal.CellText(7, 3), "");
-    const QLocale Locale;
+    // The locale's abbreviated names (the tests run in en_US.UTF-8).
+    const char* const Names[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     for (int C = 0; C < 7; ++C)
-        EXPECT_EQ(Cal.CellText(C, 0), Locale.dayName(C == 0 ? 7 : C, QLocale::ShortFormat)) << C;
+        EXPECT_EQ(Cal.CellText(C, 0), Names[C]) << C;
 }
 
 TEST(CalendarModelCells, StartOfWeekRebuildsTheGridAndKeepsTheDate)
@@ -207,9 +207,9 @@ TEST(CalendarModelCells, StartOfWeekRebuildsTheGridAndKeepsTheDate)
     EXPECT_EQ(Log.Text, "");
     EXPECT_EQ(Cal.Date(), EncodeDate(2008, 3, 15) + 0.5);
     EXPECT_EQ(Cal.MonthOffset(), -4);
-    const QLocale Locale;
+    const char* const Names[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
     for (int C = 0; C < 7; ++C)
-        EXPECT_EQ(Cal.CellText(C, 0), Locale.dayName(C + 1, QLocale::ShortFormat)) << C;
+        EXPECT_EQ(Cal.CellText(C, 0), Names[C]) << C;
     EXPECT_EQ(Cal.Col(), 5);
     EXPECT_EQ(Cal.Row(), 3);
     EXPECT_EQ(Cal.CellText(Cal.Col(), Cal.Row()), "15");

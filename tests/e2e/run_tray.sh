@@ -156,14 +156,6 @@ click_minimize() {
     eval "$(xwininfo -id "$frame" | awk '/Absolute upper-left X:/ {print "x=" $4} /Absolute upper-left Y:/ {print "y=" $4} /Width:/ {print "w=" $2}')"
     xdotool mousemove $((x + w - 44)) $((y + 10)) click 1
 }
-# Exits the running program by its window's Exit picture button.
-exit_by_button() {
-    local win
-    win=$(main_window)
-    [ -n "$win" ] || fail "no window to exit from"
-    xdotool mousemove --window "$win" 766 29 click 1
-    wait_for 80 ended "$1" || fail "the Exit button did not end the program"
-}
 
 case "$scenario" in
 late-panel)

@@ -119,26 +119,40 @@ TEST(RiseTransitSet, UnknownEventCodesGiveZero)
 
 TEST(RiseTransitSet, DaysWithoutCrossingReportMidnightForRiseAndSet)
 {
+    // A body that stays above or below its standard altitude all day, or only just reaches it,
+    // reports 00:00 of the day for both rise and set; its transit keeps its time. For the grazing
+    // Moon one correction step would throw rise or set days away (13 days for the Arctic circle).
+    enum TBody { Sun, Moon };
     struct Case {
         const char* name;
+        TBody body;
         int y, m, d;
         long double latitude, longitude;
     };
     const Case cases[] = {
-        {"midnight sun at 80 N", 2024, 6, 21, 80, -15},
-        {"polar night at 80 N", 2024, 12, 21, 80, -15},
-        {"midnight sun at 78 S", 2024, 12, 21, -78, -166},
-        {"polar night at 70 S", 2024, 6, 21, -70, 0},
-        {"north pole", 2024, 6, 21, 90, 0},
-        {"south pole", 2024, 6, 21, -90, 0},
+        {"midnight sun at 80 N", Sun, 2024, 6, 21, 80, -15},
+        {"polar night at 80 N", Sun, 2024, 12, 21, 80, -15},
+        {"midnight sun at 78 S", Sun, 2024, 12, 21, -78, -166},
+        {"polar night at 70 S", Sun, 2024, 6, 21, -70, 0},
+        {"north pole", Sun, 2024, 6, 21, 90, 0},
+        {"south pole", Sun, 2024, 6, 21, -90, 0},
+        {"grazing Moon at the Arctic circle", Moon, 1615, 12, 18, 66.56L, -25.5L},
+        {"grazing Moon at Svalbard", Moon, 1617, 5, 31, 78.22L, -15.65L},
+        {"grazing Moon at McMurdo", Moon, 1630, 11, 28, -77.85L, -166.67L},
+        {"grazing Moon at 89 N", Moon, 1602, 1, 12, 89, 0},
     };
     for (const auto& c : cases) {
         const TDateTime day = MakeDT(c.y, c.m, c.d);
-        EXPECT_EQ(SunRise(day, c.latitude, c.longitude), day) << c.name;
-        EXPECT_EQ(SunSet(day, c.latitude, c.longitude), day) << c.name;
-        const TDateTime transit = SunTransit(day, c.latitude, c.longitude);
-        // Transit near 12:00 local mean time, that is 12h + longitude/15 in Universal Time.
-        EXPECT_NEAR((transit - day) * 24, 12 + c.longitude / 15, 0.5) << c.name;
+        const TWrapper rise = c.body == Sun ? SunRise : MoonRise;
+        const TWrapper set = c.body == Sun ? SunSet : MoonSet;
+        const TWrapper transit = c.body == Sun ? SunTransit : MoonTransit;
+        EXPECT_EQ(rise(day, c.latitude, c.longitude), day) << c.name;
+        EXPECT_EQ(set(day, c.latitude, c.longitude), day) << c.name;
+        const TDateTime at = transit(day, c.latitude, c.longitude);
+        if (c.body == Sun) // near 12:00 local mean time, that is 12h + longitude/15 in Universal Time
+            EXPECT_NEAR((at - day) * 24, 12 + c.longitude / 15, 0.5) << c.name;
+        else
+            EXPECT_LE(std::fabs(at - day - 0.5), 1.0) << c.name;
     }
 }
 
@@ -164,29 +178,6 @@ TEST(RiseTransitSet, CircumpolarMoonDays)
     }
     EXPECT_GT(without, 30);
     EXPECT_GT(with, 0);
-}
-
-TEST(RiseTransitSet, GrazingMoonIsReportedAsADayWithoutCrossing)
-{
-    // The Moon only just reaches its altitude: one correction step would throw rise or set days
-    // away (13 days for the first row); such days report midnight for both, like a day without crossing.
-    struct Case {
-        const char* name;
-        int y, m, d;
-        long double latitude, longitude;
-    };
-    const Case cases[] = {
-        {"Arctic circle", 1615, 12, 18, 66.56L, -25.5L},
-        {"Svalbard", 1617, 5, 31, 78.22L, -15.65L},
-        {"McMurdo", 1630, 11, 28, -77.85L, -166.67L},
-        {"89 north", 1602, 1, 12, 89, 0},
-    };
-    for (const auto& c : cases) {
-        const TDateTime day = MakeDT(c.y, c.m, c.d);
-        EXPECT_EQ(MoonRise(day, c.latitude, c.longitude), day) << c.name;
-        EXPECT_EQ(MoonSet(day, c.latitude, c.longitude), day) << c.name;
-        EXPECT_LE(std::fabs(MoonTransit(day, c.latitude, c.longitude) - day - 0.5), 1.0) << c.name;
-    }
 }
 
 TEST(RiseTransitSet, ImpossiblePlacesFallBackToMidnight)

@@ -9,19 +9,18 @@
 #include "TImage.h"
 #include "TLabel.h"
 #include "TListBox.h"
-#include "TMessageBox.h"
 #include "TTimer.h"
 #include "TTrayIcon.h"
 #include "ZKCal.h"
 #include "nightglow3Unit.h"
 
+#include "WindowFixture.h"
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QDate>
-#include <QDir>
 #include <QFile>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <malloc.h>
@@ -46,12 +45,6 @@ constexpr int Days = 7;                            // 7 * 24 * 10 = 1680 ticks
 constexpr int BlinksPerTick = 180;                 // Timer4: one shown and one hidden phase per 4 s
 constexpr int MaxAnimationSteps = 31;              // slot 1 to slot 31 at most
 constexpr long long AllowedGrowth = 2 * 1024 * 1024;
-
-class TRecorder : public TMessageSink {
-public:
-    void ShowMessage(const QString& text) override { Texts.append(text); }
-    QStringList Texts;
-};
 
 long long ResidentBytes()
 {
@@ -115,24 +108,17 @@ const QtMessageHandler DefaultHandler = qInstallMessageHandler(
             DefaultHandler(type, context, message);
     });
 
+// Stockholm, zone +1, fish days on, Monday first: the marks and the times all change daily.
+const QByteArray SoakSettings = "30\r\n199\r\n1\r\n13\r\n0\r\n1\r\n0\r\n33\r\n7\r\n1\r\n0\r\n0\r\n";
+
 class SoakWeek : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        previous = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(dir.path()));
-        // Stockholm, zone +1, fish days on, Monday first: the marks and the times all change daily.
-        QFile file(QString::fromLatin1(TMainSettings::DefaultFileName));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("30\r\n199\r\n1\r\n13\r\n0\r\n1\r\n0\r\n33\r\n7\r\n1\r\n0\r\n0\r\n");
-    }
-    void TearDown() override { QDir::setCurrent(previous); }
+    void SetUp() override { ASSERT_TRUE(Window.Ready()); }
 
     // A window started afresh on the saved settings, taken to the date: what the soaked one must show.
     std::map<QString, QString> FreshTexts(QDate date)
     {
-        TRecorder messages;
+        TMessageRecorder messages;
         std::map<QString, QString> texts;
         {
             TForm1 fresh(&messages);
@@ -143,18 +129,18 @@ protected:
             texts.erase(QStringLiteral("latlongmap")); // follows the pointer over the map
         }
         Settle();
-        EXPECT_TRUE(messages.Texts.isEmpty()) << messages.Texts.join(QLatin1String(" | ")).toStdString();
+        EXPECT_TRUE(messages.Messages.isEmpty()) << messages.Messages.join(QLatin1String(" | ")).toStdString();
         return texts;
     }
 
-    QTemporaryDir dir;
-    QString previous;
+    TWindowFixture Window;
 };
 
 TEST_F(SoakWeek, RunsAWeekWithoutFaultOrGrowth)
 {
-    TRecorder messages;
-    auto form = std::make_unique<TForm1>(&messages);
+    Window.Start(SoakSettings, false);
+    ASSERT_TRUE(Window.Placed);
+    std::unique_ptr<TForm1>& form = Window.Form;
     ASSERT_NE(form->ZKCalendar, nullptr);
     // Months in the notification area: the offscreen platform has none, so the form is told there is
     // one and hides into it as it would on a desktop with a tray.
@@ -268,7 +254,7 @@ TEST_F(SoakWeek, RunsAWeekWithoutFaultOrGrowth)
     QStringList expected;
     for (int i = 0; i < saves; ++i)
         expected.append(QStringLiteral("Settings saved"));
-    EXPECT_EQ(messages.Texts, expected);
+    EXPECT_EQ(Window.Recorder.Messages, expected);
 
 #ifdef NIGHTGLOW_UNDER_ASAN
     // The sanitizer's quarantine holds freed memory back, so resident size says nothing here; its

@@ -12,6 +12,9 @@
 #include "TTrayHost.h"
 #include "TTrayIcon.h"
 
+#include "TimerProbe.h"
+#include "UserInput.h"
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -25,7 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSystemTrayIcon>
-#include <QThread>
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -33,22 +36,6 @@
 #include <memory>
 
 namespace {
-
-void SendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton,
-               Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-    QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)),
-                      type == QEvent::MouseMove ? Qt::NoButton : button, held, modifiers);
-    QApplication::sendEvent(target, &event);
-}
-
-void Click(QWidget* target, QPoint at, Qt::MouseButton button = Qt::LeftButton,
-           Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    SendMouse(target, QEvent::MouseButtonPress, at, button, modifiers);
-    SendMouse(target, QEvent::MouseButtonRelease, at, button, modifiers);
-}
 
 QStringList Rows(int count)
 {
@@ -73,14 +60,15 @@ TEST(Timer, StartsDisabledWithOneSecond)
 TEST(Timer, EnablingARunningTimerKeepsItsPeriod)
 {
     TTimer timer;
+    timer.SetPrecise(true); // its time left is then the period's own, not a coarse one
     timer.SetInterval(400);
     timer.SetEnabled(true);
-    QThread::msleep(120);
-    const int before = timer.RemainingTime();
+    const int before = TimeLeftAfter(timer);
     ASSERT_GT(before, 0);
-    ASSERT_LT(before, 390) << "time has passed since the start";
+    ASSERT_LT(before, 400) << "time has passed since the start";
     timer.SetEnabled(true);
     EXPECT_LE(timer.RemainingTime(), before) << "a second enable must not restart the period";
+    EXPECT_TRUE(timer.Running());
 }
 
 TEST(Timer, ChangedIntervalRestartsWithTheNewPeriod)
@@ -88,10 +76,10 @@ TEST(Timer, ChangedIntervalRestartsWithTheNewPeriod)
     TTimer timer;
     timer.SetInterval(400);
     timer.SetEnabled(true);
-    QThread::msleep(120);
+    ASSERT_LE(timer.RemainingTime(), 420) << "coarse: at most 5 % late";
     timer.SetInterval(3000);
     EXPECT_EQ(timer.Interval(), 3000);
-    EXPECT_GT(timer.RemainingTime(), 2500);
+    EXPECT_GT(timer.RemainingTime(), 2500) << "the new period runs from now";
     timer.SetEnabled(false);
     EXPECT_FALSE(timer.Running());
     EXPECT_EQ(timer.RemainingTime(), -1);
@@ -102,24 +90,32 @@ TEST(Timer, TicksOnlyWhileEnabled)
     TTimer timer;
     int ticks = 0;
     QObject* sender = nullptr;
+    QEventLoop loop;
     timer.OnTimer = [&](QObject* s) {
         ++ticks;
         sender = s;
+        loop.quit();
     };
     timer.SetInterval(10);
-    QThread::msleep(30);
+    EXPECT_FALSE(timer.Running()) << "an interval alone starts nothing";
+    EXPECT_EQ(timer.RemainingTime(), -1);
     QApplication::processEvents();
     EXPECT_EQ(ticks, 0);
+
     timer.SetEnabled(true);
-    for (int i = 0; i < 100 && ticks == 0; ++i) {
-        QThread::msleep(5);
-        QApplication::processEvents();
-    }
-    EXPECT_GE(ticks, 1);
+    ASSERT_TRUE(timer.Running());
+    EXPECT_GE(timer.RemainingTime(), 0);
+    EXPECT_LE(timer.RemainingTime(), 11);
+    // The first tick ends the loop; the guard only ends a wait for a tick that never comes.
+    QTimer::singleShot(5000, &loop, [&] { loop.exit(1); });
+    ASSERT_EQ(loop.exec(), 0) << "no tick within five seconds";
+    EXPECT_EQ(ticks, 1);
     EXPECT_EQ(sender, &timer);
+
     timer.SetEnabled(false);
+    EXPECT_FALSE(timer.Running());
+    EXPECT_EQ(timer.RemainingTime(), -1) << "no tick is due any more";
     const int stopped = ticks;
-    QThread::msleep(30);
     QApplication::processEvents();
     EXPECT_EQ(ticks, stopped);
 }
@@ -144,7 +140,7 @@ protected:
     void PickRow(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         Box->scrollToItem(Box->item(row));
-        Click(Box->viewport(), Box->visualItemRect(Box->item(row)).center(), Qt::LeftButton, modifiers);
+        ClickAt(Box->viewport(), Box->visualItemRect(Box->item(row)).center(), Qt::LeftButton, modifiers);
     }
     QWidget Window;
     TListBox* Box = nullptr;
@@ -241,7 +237,7 @@ TEST(CheckBox, HandlerRunsOnEveryChangeAndOnlyThen)
     };
     for (const Step& step : steps) {
         if (step.fromUser)
-            Click(&box, QPoint(40, 7));
+            ClickAt(&box, QPoint(40, 7));
         else
             box.SetChecked(step.set);
         EXPECT_EQ(box.Checked(), step.checked);
@@ -666,16 +662,29 @@ TEST(TrayIcon, HolderIsNeverShownAndAReAddComesInOneGo)
     QApplication::processEvents();
     EXPECT_EQ(holder.SystemIcon(), nullptr) << "an icon never made visible is never registered";
 
+    QPixmap first(16, 16), second(16, 16);
+    first.fill(Qt::red);
+    second.fill(Qt::blue);
     TTrayIcon shown(&owner, &host);
+    shown.SetIcon(QIcon(first));
     shown.SetIconVisible(true);
     EXPECT_TRUE(shown.IconVisible());
     QApplication::processEvents();
     ASSERT_NE(shown.SystemIcon(), nullptr);
+    EXPECT_TRUE(shown.SystemIcon()->isVisible());
+    EXPECT_EQ(shown.SystemIcon()->icon().cacheKey(), shown.Icon().cacheKey());
+
+    // A changed icon shows once the icon is removed and added again, as the window does it.
+    shown.SetIcon(QIcon(second));
     shown.SetIconVisible(false);
     EXPECT_FALSE(shown.SystemIcon()->isVisible()) << "removal is immediate";
     shown.SetIconVisible(true);
+    EXPECT_FALSE(shown.SystemIcon()->isVisible()) << "the re-add waits for the event loop";
     QApplication::processEvents();
-    EXPECT_TRUE(shown.IconVisible());
+    ASSERT_NE(shown.SystemIcon(), nullptr);
+    EXPECT_TRUE(shown.SystemIcon()->isVisible()) << "added again";
+    EXPECT_EQ(shown.SystemIcon()->icon().cacheKey(), shown.Icon().cacheKey()) << "with the new icon";
+    EXPECT_EQ(shown.SystemIcon()->icon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::blue));
 }
 
 TEST(TrayIcon, RegisteredWhileAHostIsThereAndAnewWithEachHost)

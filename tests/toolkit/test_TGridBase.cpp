@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Nightglow authors
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The grid base: cell geometry, the current cell, mouse and arrow keys, DrawCell and default drawing.
-#include "CalendarFixture.h"
 #include "TGridBase.h"
+#include "UserInput.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -133,7 +133,7 @@ TEST(GridMouse, PressSelectsAndClicks)
         };
         if (C.Refuse)
             Grid.Refused.insert({2, 4});
-        ClickAt(Grid, C.Point);
+        ClickAt(&Grid, C.Point);
         EXPECT_EQ(Grid.Log, C.Log);
         EXPECT_EQ(Grid.Col(), C.Col);
         EXPECT_EQ(Grid.Row(), C.Row);
@@ -174,7 +174,7 @@ TEST(GridKeys, ArrowsMoveWithinTheCellsAskAndClick)
         Grid.Log.clear();
         int Seen = 0;
         Grid.OnKeyDown = [&](QObject*, int& Key, Qt::KeyboardModifiers) { Seen = Key; };
-        PressKey(Grid, C.Key);
+        PressKey(&Grid, C.Key);
         EXPECT_EQ(Seen, C.Key);
         EXPECT_EQ(Grid.Col(), C.ECol);
         EXPECT_EQ(Grid.Row(), C.ERow);
@@ -186,7 +186,7 @@ TEST(GridKeys, HandlerThatClearsTheKeyStopsTheMove)
 {
     TRecordingGrid Grid;
     Grid.OnKeyDown = [](QObject*, int& Key, Qt::KeyboardModifiers) { Key = 0; };
-    PressKey(Grid, Qt::Key_Left);
+    PressKey(&Grid, Qt::Key_Left);
     EXPECT_EQ(Grid.Col(), 3);
     EXPECT_EQ(Grid.Log, "");
 }
