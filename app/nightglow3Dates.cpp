@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Nightglow authors
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Date selection in the year and month lists and the calendar, and the periodic refresh.
+// Dates: the year and month lists, the calendar's day, and the periodic refresh.
 #include "nightglow3Unit.h"
 
 #include "DateUtils.h"

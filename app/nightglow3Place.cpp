@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Nightglow authors
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The observer's place: the world map with its cross-hair, and the degree, hundredth and minute lists.
+// Place: the world map with its cross-hair, and the degree, hundredth and minute lists.
 #include "nightglow3Unit.h"
 
 #include "ExpectedFailures.h"

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Nightglow authors
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Start-up in two phases, the settings file and the Save action.
+// Start-up and settings: the two start-up phases, the settings file and the Save action.
 #include "nightglow3Unit.h"
 
 #include "ExpectedFailures.h"
