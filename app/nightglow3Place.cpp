@@ -4,7 +4,7 @@
 #include "nightglow3Unit.h"
 
 #include "ExpectedFailures.h"
-#include "Lunation.h"
+#include "ListRows.h"
 #include "TImage.h"
 #include "TLabel.h"
 #include "TListBox.h"
@@ -18,23 +18,11 @@
 
 namespace {
 
-const QChar Degree(0x00B0);
-
-// Rows of the degree lists: latitude 0 "89°N" … 89 "00°N", 90 "00°S" … 179 "89°S"; longitude
-// 0 "180°W" … 180 "00°W", 181 "00°E" … 361 "180°E".
-constexpr int LatRows = 180;
-constexpr int LongRows = 362;
-constexpr int FirstSouthRow = 90;
-constexpr int FirstEastRow = 181;
-constexpr int NorthEquatorRow = 89; // "00°N"
-constexpr int EastGreenwichRow = 181; // "00°E"
+using ListRows::DegreeSign;
 
 // The map is one pixel per degree: column X is 180 - X degrees west, row Y is 90 - Y degrees north.
 constexpr int MapWidth = 360;
 constexpr int MapHeight = 180;
-
-int LatDegreesOfRow(int row) { return row < FirstSouthRow ? 89 - row : 90 - row; }
-int LongDegreesOfRow(int row) { return row < FirstEastRow ? 180 - row : 181 - row; }
 
 const QColor White(255, 255, 255);
 const QColor Grey(128, 128, 128);
@@ -43,19 +31,19 @@ const QColor Grey(128, 128, 128);
 QString LatitudePart(int degrees)
 {
     if (degrees < 0)
-        return QString::number(-degrees) + Degree + QStringLiteral("S  ");
+        return QString::number(-degrees) + DegreeSign + QStringLiteral("S  ");
     if (degrees > 0)
-        return QString::number(degrees) + Degree + QStringLiteral("N  ");
-    return QStringLiteral("0") + Degree + QStringLiteral("  ");
+        return QString::number(degrees) + DegreeSign + QStringLiteral("N  ");
+    return QStringLiteral("0") + DegreeSign + QStringLiteral("  ");
 }
 
 QString LongitudePart(int degrees)
 {
     if (degrees < 0)
-        return QString::number(-degrees) + Degree + QLatin1Char('E');
+        return QString::number(-degrees) + DegreeSign + QLatin1Char('E');
     if (degrees > 0)
-        return QString::number(degrees) + Degree + QLatin1Char('W');
-    return QStringLiteral("0") + Degree;
+        return QString::number(degrees) + DegreeSign + QLatin1Char('W');
+    return QStringLiteral("0") + DegreeSign;
 }
 
 } // namespace
@@ -64,9 +52,9 @@ void TForm1::EnsurePlaceRows()
 {
     // A settings file edited by hand may name no row; the place then falls back to 00°N 00°E.
     if (ListLat1->ItemIndex() < 0)
-        ListLat1->SetItemIndex(NorthEquatorRow);
+        ListLat1->SetItemIndex(ListRows::EquatorNorthRow);
     if (ListLong1->ItemIndex() < 0)
-        ListLong1->SetItemIndex(EastGreenwichRow);
+        ListLong1->SetItemIndex(ListRows::GreenwichEastRow);
     if (ListLat2->ItemIndex() < 0)
         ListLat2->SetItemIndex(0);
     if (ListLong2->ItemIndex() < 0)
@@ -103,12 +91,8 @@ void TForm1::mapMouseMove(QObject*, Qt::KeyboardModifiers, int X, int Y)
 void TForm1::mapClick(QObject*)
 {
     if (State.MapPointed) {
-        // The map's rows 0 … 89 and columns 0 … 179 lie north and west of the list rows they
-        // select; the equator selects "00°S" and Greenwich "00°E". 90°N has no row: take "89°N".
-        const int y = 90 - State.LatDegrees;
-        const int x = 180 - State.LongDegrees;
-        ListLat1->SetItemIndex(std::clamp(y < 90 ? y - 1 : y, 0, LatRows - 1));
-        ListLong1->SetItemIndex(std::clamp(x < 180 ? x : x + 1, 0, LongRows - 1));
+        ListLat1->SetItemIndex(ListRows::LatitudeRowOfDegrees(State.LatDegrees));
+        ListLong1->SetItemIndex(ListRows::LongitudeRowOfDegrees(State.LongDegrees));
     }
     EnsurePlaceRows();
     const int latRow = ListLat1->ItemIndex();
@@ -116,8 +100,8 @@ void TForm1::mapClick(QObject*)
     const int h = ListLat2->ItemIndex();
     const int n = ListLong2->ItemIndex();
     // The rows hold the place from here on; they agree with the pointed degrees except at 90°N.
-    State.LatDegrees = LatDegreesOfRow(latRow);
-    State.LongDegrees = LongDegreesOfRow(longRow);
+    State.LatDegrees = ListRows::LatitudeDegreesOfRow(latRow);
+    State.LongDegrees = ListRows::LongitudeDegreesOfRow(longRow);
 
     Memospara.SetLine(TMainSettings::LatDegreeIndex, QByteArray::number(latRow));
     Memospara.SetLine(TMainSettings::LongDegreeIndex, QByteArray::number(longRow));
@@ -127,23 +111,18 @@ void TForm1::mapClick(QObject*)
     // The dot's centre on the whole-degree pixel; the hundredths do not move it.
     prick->move(180 - State.LongDegrees - 2, 90 - State.LatDegrees - 2);
 
-    // An extra thousandth keeps the hemisphere of "00°S" and "00°E" in the sign.
-    const double latitude = latRow < FirstSouthRow ? State.LatDegrees + 0.001 + h * 0.01
-                                                   : State.LatDegrees - 0.001 - h * 0.01;
-    const double longitude = longRow < FirstEastRow ? State.LongDegrees + 0.001 + n * 0.01
-                                                    : State.LongDegrees - 0.001 - n * 0.01;
-    ZKCalendar->SetLatitude(static_cast<float>(latitude));
-    ZKCalendar->SetLongitude(static_cast<float>(longitude));
+    ZKCalendar->SetLatitude(static_cast<float>(ListRows::Latitude(latRow, h)));
+    ZKCalendar->SetLongitude(static_cast<float>(ListRows::Longitude(longRow, n)));
 
     latlongdec->SetCaption(ListLat1->Item(latRow) + QLatin1Char('.') + ListLat2->Item(h) + QStringLiteral("  ")
                            + ListLong1->Item(longRow) + QLatin1Char('.') + ListLong2->Item(n));
 
-    const int latMinutes = static_cast<int>(Lunation::RoundHalfEven(h * 0.6L));
-    const int longMinutes = static_cast<int>(Lunation::RoundHalfEven(n * 0.6L));
+    const int latMinutes = ListRows::MinuteRowOfHundredths(h);
+    const int longMinutes = ListRows::MinuteRowOfHundredths(n);
     Listlatdeg->SetItemIndex(latMinutes);
     Listlongdeg->SetItemIndex(longMinutes);
-    latlongdeg->SetCaption(ListLat1->Item(latRow) + Degree + QString::number(latMinutes) + QStringLiteral("  ")
-                           + ListLong1->Item(longRow) + Degree + QString::number(longMinutes));
+    latlongdeg->SetCaption(ListLat1->Item(latRow) + DegreeSign + QString::number(latMinutes) + QStringLiteral("  ")
+                           + ListLong1->Item(longRow) + DegreeSign + QString::number(longMinutes));
 
     ZKCalendar->UpdateCalendar(State.TimeOffset);
     // A time that is no date-time leaves the labels as they were; the place itself is taken.
@@ -154,8 +133,8 @@ void TForm1::ListLat1Click(QObject*)
 {
     State.MapPointed = false;
     EnsurePlaceRows();
-    State.LatDegrees = LatDegreesOfRow(ListLat1->ItemIndex());
-    State.LongDegrees = LongDegreesOfRow(ListLong1->ItemIndex());
+    State.LatDegrees = ListRows::LatitudeDegreesOfRow(ListLat1->ItemIndex());
+    State.LongDegrees = ListRows::LongitudeDegreesOfRow(ListLong1->ItemIndex());
     mapClick();
 }
 
@@ -176,10 +155,9 @@ void TForm1::ListLong2Click(QObject* Sender)
 
 void TForm1::ListlatdegClick(QObject* Sender)
 {
-    // 1.67 rather than 100/60, so that every minute comes back unchanged through the hundredths.
     const int minute = Listlatdeg->ItemIndex();
     if (minute >= 0)
-        ListLat2->SetItemIndex(static_cast<int>(Lunation::RoundHalfEven(minute * 1.67L)));
+        ListLat2->SetItemIndex(ListRows::HundredthsRowOfMinute(minute));
     ListLat2Click(Sender);
 }
 
@@ -187,7 +165,7 @@ void TForm1::ListlongdegClick(QObject* Sender)
 {
     const int minute = Listlongdeg->ItemIndex();
     if (minute >= 0)
-        ListLong2->SetItemIndex(static_cast<int>(Lunation::RoundHalfEven(minute * 1.67L)));
+        ListLong2->SetItemIndex(ListRows::HundredthsRowOfMinute(minute));
     ListLong2Click(Sender);
 }
 

@@ -4,6 +4,7 @@
 #include "nightglow3Unit.h"
 
 #include "ExpectedFailures.h"
+#include "ListRows.h"
 #include "Lunation.h"
 #include "TCheckBox.h"
 #include "ZKCal.h"
@@ -14,15 +15,6 @@
 
 
 namespace {
-
-// Rows the start-up falls back to when a settings line names no row of its list.
-constexpr int LatitudeRowCount = 180;
-constexpr int EquatorNorthRow = 89; // "00°N"
-constexpr int LongitudeRowCount = 362;
-constexpr int GreenwichEastRow = 181; // "00°E"
-constexpr int HundredthsRowCount = 100;
-constexpr int ZoneRowCount = 25;
-constexpr int UniversalTimeRow = 12; // zone 0
 
 // Runs one start-up step; a step that fails in an expected way must not keep the program from
 // starting.
@@ -46,6 +38,7 @@ void TForm1::FormCreate(QObject*)
     // A line that names no row of its list (a hand-edited file, or the built-in "-18" of the
     // longitude) takes its built-in row where that is one, else a neutral row; the later steps
     // write the rows back, so the lines and the lists agree from here on.
+    using namespace ListRows;
     ListLat1->SetItemIndex(Memospara.UsableRow(TMainSettings::LatDegreeIndex, LatitudeRowCount, EquatorNorthRow));
     ListLong1->SetItemIndex(
         Memospara.UsableRow(TMainSettings::LongDegreeIndex, LongitudeRowCount, GreenwichEastRow));
@@ -55,9 +48,9 @@ void TForm1::FormCreate(QObject*)
     ListBox3->SetItemIndex(Memospara.UsableRow(TMainSettings::TimeZoneIndex, ZoneRowCount, UniversalTimeRow));
 
     // Each box that this turns on runs its click handler at once.
-    const bool summer = Memospara.Line(TMainSettings::SummerTime) == "1";
+    const bool summer = SummerTimeTicked(Memospara.Line(TMainSettings::SummerTime));
     const bool fish = Memospara.Line(TMainSettings::ShowFishDays) == "1";
-    const bool halfHour = Memospara.Line(TMainSettings::HalfHour) == "0.5";
+    const bool halfHour = HalfHourTicked(Memospara.Line(TMainSettings::HalfHour));
     const bool minimized = Memospara.Line(TMainSettings::StartProgramMinimized) == "1";
     RunStep([&] { Checksommar->SetChecked(summer); });
     RunStep([&] { Checkfiske->SetChecked(fish); });
@@ -70,8 +63,8 @@ void TForm1::FormCreate(QObject*)
     // is their sum: a hand-edited summer-time or half-hour line that ticks no box ("2", "0.50")
     // or a whole-hour line that disagrees with the zone would otherwise shift every shown time
     // against the controls. A file the window wrote itself already holds these texts.
-    Memospara.SetLine(TMainSettings::SummerTime, Checksommar->Checked() ? "1" : "0");
-    Memospara.SetLine(TMainSettings::HalfHour, Check05->Checked() ? "0.5" : "0");
+    Memospara.SetLine(TMainSettings::SummerTime, SummerTimeLine(Checksommar->Checked()));
+    Memospara.SetLine(TMainSettings::HalfHour, HalfHourLine(Check05->Checked()));
     ComputeTimeOffset();
 
     RunStep([&] {

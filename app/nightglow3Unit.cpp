@@ -6,6 +6,8 @@
 #include "NightglowIdentity.h"
 
 #include "Assets.h"
+#include "MoonPicturePlace.h"
+#include "ListRows.h"
 
 #include "TCheckBox.h"
 #include "TImage.h"
@@ -37,8 +39,6 @@ using WindowFonts::OutlineFont;
 using WindowFonts::WindowFont;
 
 namespace {
-
-constexpr QChar DegreeSign(0x00B0);
 
 const TCalendarOptions CalendarOptionsOfTheWindow{coAutoDeleteMarks, coCalcAstroData, coGridLines, coFrameSelection,
                                                   coShowMarks,       coUseCurrentDate};
@@ -94,70 +94,6 @@ QFrame* CreatePanel(QWidget* parent, const char* name, const QRect& bounds)
     SetColours(panel, Qt::black, Qt::white);
     return panel;
 }
-
-QStringList NumberRows(int first, int last, int width)
-{
-    QStringList rows;
-    for (int i = first; i <= last; ++i)
-        rows << QStringLiteral("%1").arg(i, width, 10, QLatin1Char('0'));
-    return rows;
-}
-
-QStringList LatitudeRows()
-{
-    QStringList rows;
-    for (int i = 0; i < 180; ++i) {
-        const int degrees = i < 90 ? 89 - i : i - 90;
-        rows << QStringLiteral("%1").arg(degrees, 2, 10, QLatin1Char('0')) + DegreeSign
-                    + (i < 90 ? QLatin1Char('N') : QLatin1Char('S'));
-    }
-    return rows;
-}
-
-QStringList LongitudeRows()
-{
-    QStringList rows;
-    for (int i = 0; i < 362; ++i) {
-        const int degrees = i <= 180 ? 180 - i : i - 181;
-        rows << QStringLiteral("%1").arg(degrees, 2, 10, QLatin1Char('0')) + DegreeSign
-                    + (i <= 180 ? QLatin1Char('W') : QLatin1Char('E'));
-    }
-    return rows;
-}
-
-// The whole-hour zones, as the user reads them; the zone is taken from the row, never the text.
-const QStringList& ZoneRows()
-{
-    static const QStringList rows = {
-        QStringLiteral("-12 Pacific Ocean nations "),
-        QStringLiteral("-11 Pacific Ocean nations "),
-        QStringLiteral("-10 Hawaii "),
-        QStringLiteral("-9  Alaska, Yukon "),
-        QStringLiteral("-8  PST, Pacific USA, British Columbia "),
-        QStringLiteral("-7  MST, Mountain USA, Alberta "),
-        QStringLiteral("-6  CST, Central USA, Saskat., Manitoba, Central America "),
-        QStringLiteral("-5  EST, Eastern USA, Ontario, Quebec "),
-        QStringLiteral("-4  Labrador, New Brunswick, Nova Scotia "),
-        QStringLiteral("-3  Greenland "),
-        QStringLiteral("-2  Cape Verde "),
-        QStringLiteral("-1  Atlantic Ocean "),
-        QStringLiteral("0   UTC, Britain, Ireland, Portugal, Western Africa "),
-        QStringLiteral("+1  Western Europe, Algeria, Nigeria, Angola "),
-        QStringLiteral("+2  FEastern Europe, Balkans, Libya, Egypt, South Africa "),
-        QStringLiteral("+3  Moscow, Eastern Africa, Ethiopia, Kenya, Tanzania "),
-        QStringLiteral("+4  Samara (Russia) "),
-        QStringLiteral("+5  Yekaterinburg (Russia) "),
-        QStringLiteral("+6  Omsk (Russia), Bangladesh "),
-        QStringLiteral("+7  Krasnoyarsk (Russia), Western Indonesia "),
-        QStringLiteral("+8  China, Hong Kong, Irkutsk (Russia), Philippines, Central Indonesia, Western Australia "),
-        QStringLiteral("+9  Korea, Japan, Eastern Indonesia, Yakutsk (Russia)"),
-        QStringLiteral("+10 Papua New Guinea, Eastern Australia, Vladivostok (Russia), "),
-        QStringLiteral("+11 Magadan (Russia) "),
-        QStringLiteral("+12 Kamchatka (Russia), Fiji, New Zealand "),
-    };
-    return rows;
-}
-
 
 } // namespace
 
@@ -315,7 +251,7 @@ void TForm1::CreatePhasePicture()
     };
     for (int n = 1; n <= 28; ++n) {
         // Two pictures sit a few pixels off the common place, so that their discs line up.
-        const int top = n == 25 ? 8 : n == 28 ? 2 : 5;
+        const int top = Assets::MoonPictureTop + Assets::MoonPictureDrop(n);
         TImage* image = NewImage(Panel1, names[n - 1], QRect(5, top, 300, 300));
         // Read when shown and let go when hidden: only the picture on screen holds its pixels.
         image->SetPictureLoader([n] { return Asset(QStringLiteral("Image%1.bmp").arg(n)); });
@@ -346,13 +282,13 @@ void TForm1::CreatePlaceEntry()
 {
     Image31 = NewImage(this, "Image31", QRect(166, 311, 9, 45), Asset(QStringLiteral("latitude.bmp")));
     Image32 = NewImage(this, "Image32", QRect(166, 359, 11, 56), Asset(QStringLiteral("longitude.bmp")));
-    ListLat1 = NewList(this, "ListLat1", QRect(179, 310, 73, 52), LatitudeRows());
-    ListLat2 = NewList(this, "ListLat2", QRect(253, 310, 56, 52), NumberRows(0, 99, 2));
-    Listlatdeg = NewList(this, "Listlatdeg", QRect(253, 310, 56, 52), NumberRows(0, 59, 2));
+    ListLat1 = NewList(this, "ListLat1", QRect(179, 310, 73, 52), ListRows::LatitudeTexts());
+    ListLat2 = NewList(this, "ListLat2", QRect(253, 310, 56, 52), ListRows::HundredthsTexts());
+    Listlatdeg = NewList(this, "Listlatdeg", QRect(253, 310, 56, 52), ListRows::MinuteTexts());
     Listlatdeg->hide();
-    ListLong1 = NewList(this, "ListLong1", QRect(179, 362, 73, 52), LongitudeRows());
-    ListLong2 = NewList(this, "ListLong2", QRect(253, 362, 56, 52), NumberRows(0, 99, 2));
-    Listlongdeg = NewList(this, "Listlongdeg", QRect(253, 362, 56, 52), NumberRows(0, 59, 2));
+    ListLong1 = NewList(this, "ListLong1", QRect(179, 362, 73, 52), ListRows::LongitudeTexts());
+    ListLong2 = NewList(this, "ListLong2", QRect(253, 362, 56, 52), ListRows::HundredthsTexts());
+    Listlongdeg = NewList(this, "Listlongdeg", QRect(253, 362, 56, 52), ListRows::MinuteTexts());
     Listlongdeg->hide();
 
     RadioGroup1 = new TRadioGroup(this);
@@ -366,19 +302,12 @@ void TForm1::CreatePlaceEntry()
 
 void TForm1::CreateDateControls()
 {
-    QStringList years;
-    for (int year = 1600; year <= 2999; ++year)
-        years << QString::number(year);
-    QStringList months;
-    for (int month = 1; month <= 12; ++month)
-        months << QString::number(month);
-
     Label1 = NewLabel(this, "Label1", 311, 7, QStringLiteral("Year:"));
-    ListBox1 = NewList(this, "ListBox1", QRect(311, 24, 50, 56), years);
+    ListBox1 = NewList(this, "ListBox1", QRect(311, 24, 50, 56), ListRows::YearTexts());
     Label2 = NewLabel(this, "Label2", 363, 7, QStringLiteral("Month:"));
-    ListBox2 = NewList(this, "ListBox2", QRect(363, 24, 41, 56), months);
+    ListBox2 = NewList(this, "ListBox2", QRect(363, 24, 41, 56), ListRows::MonthTexts());
     Label17 = NewLabel(this, "Label17", 409, 7, QStringLiteral("Time Zone:"));
-    ListBox3 = NewList(this, "ListBox3", QRect(406, 24, 264, 57), ZoneRows());
+    ListBox3 = NewList(this, "ListBox3", QRect(406, 24, 264, 57), ListRows::ZoneTexts());
     Check05 = NewCheck(this, "Check05", QRect(487, 8, 96, 14), QStringLiteral("+0.5h (+30 min)"));
     Checksommar = NewCheck(this, "Checksommar", QRect(584, 8, 86, 14), QStringLiteral("Summer Time"));
     Label4 = NewLabel(this, "Label4", 311, 86, QStringLiteral("Day:"));

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr long double AstronomicalUnit = 149597869.0L; // km
 constexpr long double OneHour = 0.041666666666666666668L; // 1/24 day
 
 int DaySerial(TDateTime Value)
@@ -88,7 +87,7 @@ void TZKCalendar::CalcMoonData(TDateTime Date, double TimeOffset)
 
 void TZKCalendar::CalcSunData(TDateTime Date, double TimeOffset)
 {
-    FAstroData.SunDistance = TimeFunc::SunDistance(Date) * AstronomicalUnit;
+    FAstroData.SunDistance = TimeFunc::SunDistance(Date) * TimeFunc::AstronomicalUnitKm;
     const long double T = TimeOffset / 24.0L;
     const long double Lat = FLatitude;
     const long double Lon = FLongitude;

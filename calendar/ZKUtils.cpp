@@ -9,9 +9,7 @@ namespace ZKUtils {
 
 int DaysOfMonth(int Year, int Month)
 {
-    if (Month < 1 || Month > 12)
-        return 0;
-    return MonthDays[Month - 1] + (Month == 2 && DateUtils::IsLeapYear(Year) ? 1 : 0);
+    return DateUtils::DaysInAMonth(Year, Month);
 }
 
 namespace {

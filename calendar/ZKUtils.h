@@ -10,9 +10,6 @@
 
 namespace ZKUtils {
 
-// Days of the months 1..12 in a common year.
-inline constexpr int MonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-
 // The week rule of WeekOfYear, fixed whatever the calendar's first column: weeks start on Monday
 // (2 in the weekday numbering 1 = Sunday ... 7 = Saturday) and 4 January always lies in week 1.
 inline constexpr int FirstWeekDay = 2;

@@ -17,7 +17,6 @@ namespace TimeFunc {
 
 namespace {
 
-constexpr long double AstronomicalUnitKm = 149597869;
 constexpr long double SolarParallaxArcsec = 8.794L;
 constexpr long double EarthAxisRatio = 0.99664719L;
 constexpr long double EarthAxisRatioSquared = 0.9933056213348961L; // EarthAxisRatio squared, exactly

@@ -13,7 +13,6 @@ namespace TimeFunc {
 
 namespace {
 
-constexpr long double AstronomicalUnitKm = 149597869;
 constexpr long double AberrationArcsec = 20.4898L;
 
 using Detail::TNutationRow;
@@ -53,6 +52,15 @@ constexpr TNutationRow NutationRows[] = {
     { 0,  1,  0,  0,  1,     -15,     0,      9,    0},};
 static_assert(std::size(NutationRows) == 31);
 
+// Longitude of the ascending node of the Moon's mean orbit on the ecliptic (Meeus 22), degrees,
+// not reduced.
+long double MoonNodeLongitude(long double T)
+{
+    const long double T2 = T * T;
+    const long double T3 = T2 * T;
+    return 125.04452L - 1934.136261L * T + 0.0020708L * T2 + T3 / 450000;
+}
+
 } // namespace
 
 namespace Detail {
@@ -71,7 +79,7 @@ TNutation Nutation(long double T)
     const long double M = NormalizeDegrees(357.52772L + 35999.05034L * T - 0.0001603L * T2 - T3 / 300000);
     const long double Mp = NormalizeDegrees(134.96298L + 477198.867398L * T + 0.0086972L * T2 + T3 / 56250);
     const long double F = NormalizeDegrees(93.27191L + 483202.017538L * T - 0.0036825L * T2 + T3 / 327270);
-    const long double Omega = NormalizeDegrees(125.04452L - 1934.136261L * T + 0.0020708L * T2 + T3 / 450000);
+    const long double Omega = NormalizeDegrees(MoonNodeLongitude(T));
 
     // Each row's sine and cosine by the addition theorems from the multiples of the arguments.
     const TMultiples mD(D, 2), mM(M, 2), mMp(Mp, 2), mF(F, 2), mOmega(Omega, 2);
@@ -126,7 +134,7 @@ void SunGeometric(TBodyPosition& Pos, long double T)
     // Meeus 25.5
     const long double R = 1.000001018L * (1 - e * e) / (1 + e * CosDeg(nu));
     Pos.Distance = R * AstronomicalUnitKm;
-    const long double Omega = 125.04452L - 1934.136261L * T + 0.0020708L * T2 + T3 / 450000;
+    const long double Omega = MoonNodeLongitude(T);
     // Low-accuracy nutation and aberration of the apparent longitude, plus the aberration at the
     // actual distance; the full nutation follows in the equatorial step.
     const long double Rau = Pos.Distance / AstronomicalUnitKm;

@@ -16,11 +16,10 @@
 // that leaves it is a fault, not a new tolerance.
 #pragma once
 
+#include "TDateTime.h"
+
 #include <cstdint>
 #include <exception>
-
-// A date-time as a linear count of days since 1899-12-30 00:00 (negative before it).
-using TDateTime = double;
 
 namespace TimeFunc {
 
@@ -93,12 +92,15 @@ TDateTime UniversalToLocal(TDateTime DT);
 // 1 km of the worked instants, its distance within 5e-7 AU on 1992-10-13 and within 1e-4 AU of the
 // year's nearest and farthest.
 
+// The astronomical unit in kilometres, as the engine's distances use it.
+inline constexpr long double AstronomicalUnitKm = 149597869;
+
 // Adds the nutation in longitude to Pos.EclLongitude (Ecl* and Distance filled on entry) and sets
 // RightAscension and Declination for the true obliquity at DT.
 void EclipticToEquatorial(TBodyPosition& Pos, TDateTime DT);
 // Apparent position of the Sun at DT (Parallax left untouched).
 void SunPosition(TBodyPosition& Pos, TDateTime DT);
-// Sun-Earth distance at DT in astronomical units (149597869 km).
+// Sun-Earth distance at DT in astronomical units (AstronomicalUnitKm).
 long double SunDistance(TDateTime DT);
 
 // --- Moon (Moon.cpp) -----------------------------------------------------------------------

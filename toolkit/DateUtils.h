@@ -8,10 +8,10 @@
 // 1899-12-28 18:00. Dates run from 0001-01-01 to 9999-12-31 of the proleptic Gregorian calendar.
 #pragma once
 
+#include "TDateTime.h"
+
 #include <cstdint>
 #include <stdexcept>
-
-using TDateTime = double;
 
 namespace DateUtils {
 

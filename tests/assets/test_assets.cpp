@@ -3,6 +3,7 @@
 // The embedded artwork: every file present under :/assets in its format and size, the moon
 // pictures and tray icons at the right stages, the map's land and sea in the right places.
 #include "../support/QtTestMain.h"
+#include "MoonPicturePlace.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -263,16 +264,16 @@ TEST(MoonPictures, NewMoonIsADarkDiscAndEveryDiscSitsInTheSamePlace)
     EXPECT_EQ(newMoon.litPixels, 0);
     EXPECT_GT(newMoon.discPixels, 3.14159 * 130 * 130) << "the dark disc shows";
 
-    // The window places Image25 three pixels lower and Image28 three higher than the rest; the
-    // disc inside them is moved so that on screen all discs coincide. The Sun lights every
-    // picture from the side, so the sunlit part is centred on the disc's height.
-    auto windowTop = [](int image) { return image == 25 ? 8 : image == 28 ? 2 : 5; };
+    // The window places Image25 and Image28 off the common place; the disc inside them is moved
+    // so that on screen all discs coincide. The Sun lights every picture from the side, so the
+    // sunlit part is centred on the disc's height.
+    auto windowTop = [](int image) { return Assets::MoonPictureTop + Assets::MoonPictureDrop(image); };
     const LitMeasure full = Measure(LoadAsset("Image13.bmp"), 60);
     for (int image = 1; image <= 28; ++image) {
         if (image == 24)
             continue;
         const LitMeasure m = Measure(LoadAsset(QString("Image%1.bmp").arg(image)), 60);
-        EXPECT_NEAR(m.LitMiddleY() + windowTop(image), full.LitMiddleY() + 5, 1.0) << "Image" << image;
+        EXPECT_NEAR(m.LitMiddleY() + windowTop(image), full.LitMiddleY() + Assets::MoonPictureTop, 1.0) << "Image" << image;
     }
     for (int image : {1, 7, 13, 19, 25, 28}) {
         const QImage img = LoadAsset(QString("Image%1.bmp").arg(image));

@@ -9,6 +9,8 @@
 // passing while the picture steps towards its target) lie between their neighbours.
 #pragma once
 
+#include "MoonPicturePlace.h"
+
 #include <array>
 
 struct Stage {
@@ -52,6 +54,6 @@ inline constexpr std::array<Stage, 28> kStages{{
     {28, BandMiddle(350, 791), false, "thinnest waning crescent"},
 }};
 
-// The window places picture 25 three pixels lower and picture 28 three pixels higher than the
-// others; the disc is moved the other way inside those pictures so that all discs coincide.
-constexpr int DiscShiftY(int image) { return image == 25 ? -3 : image == 28 ? 3 : 0; }
+// The window places pictures 25 and 28 lower and higher than the others; the disc is moved the
+// other way inside those pictures so that all discs coincide.
+constexpr int DiscShiftY(int image) { return -Assets::MoonPictureDrop(image); }
