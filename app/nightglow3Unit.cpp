@@ -23,7 +23,6 @@
 
 
 #include <QAction>
-#include <QFile>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QIcon>
