@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Nightglow authors
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The picture buttons Hide, Exit, Save and Change start of week, and the start of the week.
+// Picture buttons: Hide, Exit, Save and Change start of week, and the start of the week.
 #include "nightglow3Unit.h"
 
 #include "TImage.h"

@@ -1,9 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Nightglow authors
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Date selection in the year and month lists and the calendar, and the periodic refresh.
+// Dates: the year and month lists, the calendar's day, and the periodic refresh.
 #include "nightglow3Unit.h"
 
 #include "DateUtils.h"
+#include "ExpectedFailures.h"
 #include "TCheckBox.h"
 #include "TLabel.h"
 #include "TListBox.h"
@@ -12,22 +13,22 @@
 #include <QLocale>
 #include <QTime>
 
-#include <stdexcept>
+#include <optional>
 
 namespace {
 
 const QString DayErrorMessage = QStringLiteral("Day error, please choose day manually");
 
-// The number the selected row of a year or month list reads; throws when there is none.
-int SelectedNumber(const TListBox* list)
+// The number the selected row of a year or month list reads; none without a selection or a number.
+std::optional<int> SelectedNumber(const TListBox* list)
 {
     const int row = list->ItemIndex();
     if (row < 0)
-        throw std::runtime_error("no row selected");
+        return std::nullopt;
     bool ok = false;
     const int number = list->Item(row).toInt(&ok);
     if (!ok)
-        throw std::runtime_error("the row holds no number");
+        return std::nullopt;
     return number;
 }
 
@@ -90,14 +91,14 @@ void TForm1::ShowDayTimes()
 
 void TForm1::ListBox1Click(QObject*)
 {
-    try {
-        const int year = SelectedNumber(ListBox1);
-        ZKCalendar->SetYear(year);
+    const std::optional<int> year = SelectedNumber(ListBox1);
+    const bool done = year && ExpectedFailures::Run([&] {
+        ZKCalendar->SetYear(*year);
         if (State.StartupDone == 1)
             CalendarChange();
-    } catch (const std::exception&) {
+    });
+    if (!done)
         ShowMessage(DayErrorMessage);
-    }
 }
 
 void TForm1::ListBox2Click(QObject*)
@@ -105,7 +106,7 @@ void TForm1::ListBox2Click(QObject*)
     if (ListBox2->ItemIndex() < 0)
         return;
     const int month = ListBox2->Item(ListBox2->ItemIndex()).toInt();
-    try {
+    const bool done = ExpectedFailures::Run([&] {
         // Lower the day first, so that the calendar never meets a day its new month lacks.
         const bool shortMonth = month == 4 || month == 6 || month == 9 || month == 11;
         if (ZKCalendar->Day() > 30 && shortMonth) {
@@ -119,9 +120,9 @@ void TForm1::ListBox2Click(QObject*)
         ZKCalendar->SetMonth(month);
         if (State.StartupDone == 1)
             CalendarChange();
-    } catch (const std::exception&) {
+    });
+    if (!done)
         ShowMessage(DayErrorMessage);
-    }
 }
 
 void TForm1::CalendarChange(QObject*)
@@ -130,7 +131,7 @@ void TForm1::CalendarChange(QObject*)
     // Before the start-up has selected a month the lists cannot agree with the calendar.
     const int row = ListBox2->ItemIndex();
     const int month = row >= 0 ? ListBox2->Item(row).toInt() : 0;
-    try {
+    const bool done = ExpectedFailures::Run([&] {
         ShowDayTimes();
         // After the calendar's own keyboard navigation into another month the lists no longer
         // agree with it: the times follow the calendar, the phase display waits.
@@ -140,9 +141,9 @@ void TForm1::CalendarChange(QObject*)
             State.SelectedYear = static_cast<std::uint16_t>(ZKCalendar->Year());
             Button1Click();
         }
-    } catch (const std::exception&) {
+    });
+    if (!done)
         ShowMessage(DayErrorMessage);
-    }
 }
 
 void TForm1::CheckfiskeClick(QObject*)

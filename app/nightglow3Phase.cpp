@@ -1,7 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Nightglow authors
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The show-moon-phase action: the selected day's phase picture, percentage, distance, phase dates
-// and good fish days.
+// Phase display: the selected day's picture, percentage, distance, phase dates and good fish days.
 #include "nightglow3Unit.h"
 
 #include "Lunation.h"

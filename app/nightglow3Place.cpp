@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Nightglow authors
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The observer's place: the world map with its cross-hair, and the degree, hundredth and minute lists.
+// Place: the world map with its cross-hair, and the degree, hundredth and minute lists.
 #include "nightglow3Unit.h"
 
+#include "ExpectedFailures.h"
 #include "ListRows.h"
 #include "TImage.h"
 #include "TLabel.h"
@@ -14,7 +15,6 @@
 #include <QColor>
 
 #include <algorithm>
-#include <exception>
 
 namespace {
 
@@ -125,11 +125,8 @@ void TForm1::mapClick(QObject*)
                            + ListLong1->Item(longRow) + DegreeSign + QString::number(longMinutes));
 
     ZKCalendar->UpdateCalendar(State.TimeOffset);
-    try {
-        ShowDayTimes();
-    } catch (const std::exception&) {
-        // A time that is no date-time leaves the labels as they were; the place itself is taken.
-    }
+    // A time that is no date-time leaves the labels as they were; the place itself is taken.
+    ExpectedFailures::Run([this] { ShowDayTimes(); });
 }
 
 void TForm1::ListLat1Click(QObject*)

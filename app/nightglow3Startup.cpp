@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Nightglow authors
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Start-up in two phases, the settings file and the Save action.
+// Start-up and settings: the two start-up phases, the settings file and the Save action.
 #include "nightglow3Unit.h"
 
+#include "ExpectedFailures.h"
 #include "ListRows.h"
 #include "Lunation.h"
 #include "TCheckBox.h"
@@ -13,18 +14,14 @@
 #include "TTimer.h"
 
 
-#include <exception>
-
 namespace {
 
-// Runs one start-up step; a step that fails must not keep the program from starting.
+// Runs one start-up step; a step that fails in an expected way must not keep the program from
+// starting.
 template <typename Step>
 void RunStep(Step&& step)
 {
-    try {
-        step();
-    } catch (const std::exception&) {
-    }
+    ExpectedFailures::Run(step);
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Nightglow authors
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The notification-area presence: hiding and restoring the window, ending the program, keeping it
-// off the taskbar, and the picture animation that steps towards the selected day's phase.
+// Notification area and animation: hiding, restoring, ending, the taskbar, the picture animation.
 #include "nightglow3Unit.h"
 
 #include "Lunation.h"

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Nightglow authors
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The main window's frame and components, each in its place with its text, font and colour.
+// Layout: the main window's frame and components, each in its place with its text, font and colour.
 #include "nightglow3Unit.h"
 
 #include "NightglowIdentity.h"
@@ -23,7 +23,6 @@
 
 
 #include <QAction>
-#include <QFile>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QIcon>

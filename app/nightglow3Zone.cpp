@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Nightglow authors
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The time offset of the shown times: zone list, summer time and the extra half hour.
+// Time zone: the offset of the shown times from the zone list, summer time and the extra half hour.
 #include "nightglow3Unit.h"
 
 #include "ListRows.h"

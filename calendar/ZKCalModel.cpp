@@ -4,6 +4,7 @@
 // and place, and the grid's mouse and keys. The day data is in ZKCalData.cpp, the drawing in ZKCalDraw.cpp.
 #include "ZKCal.h"
 
+#include "TimeFunc.h"
 #include "ZKUtils.h"
 
 #include <QDate>
@@ -175,8 +176,10 @@ void TZKCalendar::ChangeMonth(int Delta)
         DateUtils::DecodeDate(Start, Y, M, D);
         D = std::min(Saved, ZKUtils::DaysOfMonth(Y, M));
         SetDate(DateUtils::EncodeDate(Y, M, D) + DateUtils::TimeNow());
-    } catch (const std::exception&) {
-        // A month step beyond the range of dates or of the season starts is dropped.
+    } catch (const DateUtils::EDateError&) {
+        // A month step beyond the range of dates is dropped,
+    } catch (const TimeFunc::E_OutOfAlgorithRange&) {
+        // and so is one beyond the range of the season starts.
     }
 }
 
@@ -356,8 +359,10 @@ void TZKCalendar::Click()
         const QString Text = CellText(Col(), Row());
         if (!Text.isEmpty())
             SetDay(Text.toInt());
-    } catch (const std::exception&) {
-        // A click never lets a failure out.
+    } catch (const DateUtils::EDateError&) {
+        // A day whose date or data cannot be had keeps the calendar where it was; anything
+        // else is a fault and goes on.
+    } catch (const TimeFunc::E_OutOfAlgorithRange&) {
     }
 }
 

@@ -6,6 +6,14 @@
 // Conventions of every routine below: angles in degrees; latitude positive north, longitude
 // positive WEST of Greenwich (east negative); every instant in and out is Universal Time unless
 // a routine says local time; no delta-T anywhere. Pure functions without state.
+//
+// Where each group lives: angles and the time base in TimeFunc.cpp (the degree sine and cosine in
+// DegreeTrig.h, the radian arcsine and arctangent in MyMath.cpp), the Sun and the nutation in
+// SunNutation.cpp, the Moon in Moon.cpp, rise, transit and set in RiseSet.cpp, the seasons in
+// Seasons.cpp; what the files share and the tests reach beyond this face is in EngineDetail.h.
+//
+// "Measured:" below is the accuracy the engine's tests hold each group to over its range; a change
+// that leaves it is a fault, not a new tolerance.
 #pragma once
 
 #include "TDateTime.h"
@@ -44,7 +52,9 @@ public:
     const char* what() const noexcept override;
 };
 
-// --- Angles -------------------------------------------------------------------------------
+// --- Angles (TimeFunc.cpp, DegreeTrig.h, MyMath.cpp) ----------------------------------------
+// Measured: sine and cosine within 2e-18 of the C library on the exactly reduced angle, from 1e-3
+// to 4e7 degrees; the inverses within 1e-15 degree.
 
 // X reduced to [0, 360).
 long double NormalizeDegrees(long double X);
@@ -61,7 +71,9 @@ long double ArcCosDeg(long double X);
 // Arctangent in degrees, (-90, 90).
 long double ArcTanDeg(long double X);
 
-// --- Time base ----------------------------------------------------------------------------
+// --- Time base (TimeFunc.cpp) --------------------------------------------------------------
+// Measured: sidereal time within 5e-7 degree of Meeus 12.a and 12.b, and within 1e-5 degree of
+// Meeus 12.3 at 0h plus the sidereal rate, 1600-3000.
 
 // Julian date of DT (DT + 2415018.5); 0 for DT before 1582-10-15 00:00.
 long double DateTimeToJulian(TDateTime DT);
@@ -74,7 +86,11 @@ int TimeZoneBias();
 // DT (Universal Time) shifted to local time by the bias in force now, not the one in force at DT.
 TDateTime UniversalToLocal(TDateTime DT);
 
-// --- Sun and nutation ---------------------------------------------------------------------
+// --- Sun and nutation (SunNutation.cpp) ----------------------------------------------------
+// Measured: the nutation within 0.01" of Meeus 22.a and within 0.5" (longitude) and 0.15"
+// (obliquity) of the four-term approximation, 1600-3000; the Sun's place within 5e-7 degree and
+// 1 km of the worked instants, its distance within 5e-7 AU on 1992-10-13 and within 1e-4 AU of the
+// year's nearest and farthest.
 
 // The astronomical unit in kilometres, as the engine's distances use it.
 inline constexpr long double AstronomicalUnitKm = 149597869;
@@ -87,7 +103,12 @@ void SunPosition(TBodyPosition& Pos, TDateTime DT);
 // Sun-Earth distance at DT in astronomical units (AstronomicalUnitKm).
 long double SunDistance(TDateTime DT);
 
-// --- Moon ---------------------------------------------------------------------------------
+// --- Moon (Moon.cpp) -----------------------------------------------------------------------
+// Measured: the apparent and topocentric places of 1992-04-12 within 5e-7 degree and 0.01 km; within
+// 0.5 degree (longitude), 0.3 (latitude) and 0.006 (parallax) of the almanac's short series,
+// 1600-3000; the topocentric shift never more than the parallax (ratio <= 1.0001), 1700-2900; the
+// phase angle within 5e-4 degree and the fraction within 5e-6 at the worked instants, the fraction
+// within 0.003 of (1 - cos elongation) / 2, 1600-3000.
 
 // Apparent geocentric position of the Moon at DT (Parallax left untouched).
 void MoonPosition(TBodyPosition& Pos, TDateTime DT);
@@ -102,7 +123,12 @@ long double LunarPhaseAngle(TDateTime DT);
 // Illuminated fraction of the Moon's disk at DT, in [0, 1] (Meeus 48.1).
 long double MoonIlluminatedFraction(TDateTime DT);
 
-// --- Rise, transit and set ----------------------------------------------------------------
+// --- Rise, transit and set (RiseSet.cpp) ---------------------------------------------------
+// Measured: the worked times to the second (one of them within 0.002 s); at the reported instants
+// the Sun within 0.05 degree of its standard altitude -0.8333 and its hour angle within 0.01 degree
+// at transit (latitudes -60 to 65, 1700-2900); the Moon within 2.5 degrees of its standard altitude
+// (latitudes up to 45), a residue of the method, which interpolates positions made topocentric at
+// 0h; every event within 1.5 days of its day's 00:00 UT, 1600-2999.
 
 // Three-point interpolation (Meeus 3.3): Y1..Y3 one day apart, N days after Y2; differences beyond
 // +-100 are carried across the 360-degree seam.
@@ -122,7 +148,9 @@ TDateTime MoonRise(TDateTime Date, long double Latitude, long double Longitude);
 TDateTime MoonSet(TDateTime Date, long double Latitude, long double Longitude);
 TDateTime MoonTransit(TDateTime Date, long double Latitude, long double Longitude);
 
-// --- Seasons ------------------------------------------------------------------------------
+// --- Seasons (Seasons.cpp) -----------------------------------------------------------------
+// Measured: the worked instants to the second (Meeus 27.a among them); at each instant the Sun
+// within 0.025 degree of the season's longitude, 1583-3000.
 
 // Local time (bias in force now) of the equinox or solstice Kind of Year (Meeus chapter 27);
 // years -1000 ... 3000, others throw E_OutOfAlgorithRange; instants before 1582-10-15 give 0 made local.

@@ -1,6 +1,5 @@
 # SPDX-FileCopyrightText: 2026 The Nightglow authors
 # SPDX-License-Identifier: GPL-3.0-or-later
-cmake_policy(SET CMP0057 NEW) # if(IN_LIST)
 # Installs the build into a fresh prefix and checks the tree: every expected file, the desktop
 # entry's program and icon, each icon's pixel size against its folder, and the AppStream view of it.
 # Arguments: BUILD_DIR, PREFIX, APP_ID, EXPECTED ("|"-separated paths), APPSTREAMCLI (may be empty).
@@ -24,7 +23,7 @@ file(STRINGS ${PREFIX}/share/applications/${APP_ID}.desktop exec_line REGEX "^Ex
 file(STRINGS ${PREFIX}/share/applications/${APP_ID}.desktop icon_line REGEX "^Icon=")
 string(REGEX REPLACE "^Exec=([^ ]+).*" "\\1" exec_name "${exec_line}")
 string(REGEX REPLACE "^Icon=" "" icon_name "${icon_line}")
-if("bin/nightglow" IN_LIST expected AND NOT EXISTS ${PREFIX}/bin/${exec_name})
+if(NOT EXISTS ${PREFIX}/bin/${exec_name})
   list(APPEND faults "the desktop entry starts '${exec_name}', which is not in bin/")
 endif()
 

@@ -7,6 +7,8 @@
 #include "ZKUtils.h"
 
 #include <cmath>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
@@ -324,6 +326,7 @@ public:
             throw std::runtime_error("probe");
         return TZKCalendar::DaysInMonth();
     }
+    using TZKCalendar::Click;
     using TZKCalendar::SelectCell;
 };
 
@@ -343,6 +346,40 @@ TEST(CalendarFailures, FailureInsideAnUpdateReachesTheCallerAndEndsTheUpdate)
     EXPECT_FALSE(Cal.SelectCell(Col, Row));
     Cal.UpdateCalendar(0);
     EXPECT_EQ(Cal.CellText(Cal.Col(), Cal.Row()), "16");
+}
+
+// A month step and a click keep the calendar where it was when the date or the season starts
+// cannot be had; any other failure on the way (here from a handler) is a fault and goes on.
+TEST(CalendarFailures, MonthStepAndClickSwallowOnlyTheExpectedFailures)
+{
+    const struct {
+        const char* Name;
+        std::function<void()> Raise;
+        bool Expected;
+    } Throwers[] = {
+        {"date error", [] { throw DateUtils::EDateError("Invalid date value"); }, true},
+        {"year beyond the season algorithm", [] { throw TimeFunc::E_OutOfAlgorithRange(); }, true},
+        {"index out of range", [] { throw std::out_of_range("index"); }, false},
+        {"runtime error", [] { throw std::runtime_error("fault"); }, false},
+    };
+    TProbeCalendar Cal;
+    const std::pair<const char*, std::function<void()>> Steps[] = {
+        {"month step", [&Cal] { Cal.ChangeMonth(1); }},
+        {"click", [&Cal] { Cal.Click(); }},
+    };
+    for (const auto& [Step, Run] : Steps) {
+        for (const auto& T : Throwers) {
+            Select(Cal, 2008, 3, 15);
+            Cal.OnBeforeChange = [&T](QObject*) { T.Raise(); };
+            if (T.Expected)
+                EXPECT_NO_THROW(Run()) << Step << ", " << T.Name;
+            else
+                EXPECT_ANY_THROW(Run()) << Step << ", " << T.Name;
+            Cal.OnBeforeChange = nullptr;
+            EXPECT_EQ(Cal.Month(), 3) << Step << ", " << T.Name;
+            EXPECT_EQ(Cal.Day(), 15) << Step << ", " << T.Name;
+        }
+    }
 }
 
 } // namespace
