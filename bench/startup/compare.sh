@@ -38,16 +38,21 @@ bus=$DBUS_SESSION_BUS_ADDRESS
 . "$top/bench/idlecost.sh"
 
 work=$(mktemp -d)
+runtime=
 pid=
 finish() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
   xsession_stop
-  rm -rf "$work"
+  rm -rf "$work" "$runtime"
 }
 trap finish EXIT
 unset QT_QPA_PLATFORM
 xsession_start "$work/x"
 export DBUS_SESSION_BUS_ADDRESS=$bus
+# A desktop session's runtime folder is a tmpfs (/run/user/<uid>), and the single-instance lock
+# lives there: the session helper's folder on this disk would make the lock's sync a disk write.
+runtime=$(mktemp -d /dev/shm/nightglow-bench.XXXXXX)
+export XDG_RUNTIME_DIR=$runtime
 
 # The folder both start in; Nightglow with a settings file (Stockholm), so no message comes first.
 mkdir "$work/run"
