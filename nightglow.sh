@@ -84,7 +84,10 @@ stage_fuzz() {
   local dir="$top/build-fuzz" seconds=${NIGHTGLOW_FUZZ_SECONDS:-60} rc=0
   cmake -S "$top" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNIGHTGLOW_FUZZ=ON \
     -DCMAKE_CXX_COMPILER=clang++
-  cmake --build "$dir" -j "$jobs" --target fuzz_store fuzz_window
+  if ! cmake --build "$dir" -j "$jobs" --target fuzz_store fuzz_window; then
+    echo "nightglow-fuzz: the fuzz targets did not build (the compiler's messages are above)"
+    return 1
+  fi
   # One budget for both: a third for the store, whose runs are cheap, the rest for the window.
   local store=$(( seconds / 3 > 0 ? seconds / 3 : 1 ))
   local window=$(( seconds - store > 0 ? seconds - store : 1 ))

@@ -62,7 +62,7 @@ TCalendarOptions CreatedCalendarOptions;
 // A pick by the user: the list's own selection change, as a click or an arrow key makes it.
 void PickRow(TListBox* list, int row)
 {
-    list->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+    list->selectionModel()->setCurrentIndex(list->item(row), QItemSelectionModel::ClearAndSelect);
 }
 
 void Key(QWidget* target, int key)

@@ -31,6 +31,7 @@ case $name in
   *) max_len=1024 ;;
 esac
 common=(-timeout=10 -rss_limit_mb=4096 -handle_xfsz=0 -max_len=$max_len)
+[ -x "$target" ] || { echo "nightglow-fuzz: $name is not built ($target)"; exit 1; }
 cd "$work"
 # Every committed seed once, on its own: the parallel session's first merge would pass over a seed
 # that fails instead of reporting it. The window target also checks here, once, that the window it
