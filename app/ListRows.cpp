@@ -22,6 +22,12 @@ QString DegreeText(int degrees, char hemisphere)
     return TwoDigits(degrees < 0 ? -degrees : degrees) + DegreeSign + QLatin1Char(hemisphere);
 }
 
+// Whole degrees and hundredths as one value, the thousandth on the side of the row's hemisphere.
+double PlaceValue(int degrees, bool negativeHemisphere, int hundredths)
+{
+    return negativeHemisphere ? degrees - 0.001 - hundredths * 0.01 : degrees + 0.001 + hundredths * 0.01;
+}
+
 QStringList NumberTexts(int first, int last, int width)
 {
     QStringList rows;
@@ -78,14 +84,12 @@ int HundredthsRowOfMinute(int minute)
 
 double Latitude(int latitudeRow, int hundredths)
 {
-    const int degrees = LatitudeDegreesOfRow(latitudeRow);
-    return IsSouthRow(latitudeRow) ? degrees - 0.001 - hundredths * 0.01 : degrees + 0.001 + hundredths * 0.01;
+    return PlaceValue(LatitudeDegreesOfRow(latitudeRow), IsSouthRow(latitudeRow), hundredths);
 }
 
 double Longitude(int longitudeRow, int hundredths)
 {
-    const int degrees = LongitudeDegreesOfRow(longitudeRow);
-    return IsEastRow(longitudeRow) ? degrees - 0.001 - hundredths * 0.01 : degrees + 0.001 + hundredths * 0.01;
+    return PlaceValue(LongitudeDegreesOfRow(longitudeRow), IsEastRow(longitudeRow), hundredths);
 }
 
 const QStringList& ZoneTexts()

@@ -125,7 +125,8 @@ void TForm1::mapClick(QObject*)
                            + ListLong1->Item(longRow) + DegreeSign + QString::number(longMinutes));
 
     ZKCalendar->UpdateCalendar(State.TimeOffset);
-    // A time that is no date-time leaves the labels as they were; the place itself is taken.
+    // A time that is no date-time stops the labels there (those before it show the new place);
+    // the place itself is taken.
     ExpectedFailures::Run([this] { ShowDayTimes(); });
 }
 
