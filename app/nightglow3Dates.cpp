@@ -5,6 +5,7 @@
 
 #include "DateUtils.h"
 #include "ExpectedFailures.h"
+#include "ListRows.h"
 #include "TCheckBox.h"
 #include "TLabel.h"
 #include "TListBox.h"
@@ -13,6 +14,7 @@
 #include <QLocale>
 #include <QTime>
 
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -153,8 +155,34 @@ void TForm1::CheckfiskeClick(QObject*)
         CalendarChange();
 }
 
+void TForm1::FollowToday()
+{
+    const int clockDay = static_cast<int>(std::floor(DateUtils::Now()));
+    if (clockDay == FClockDay)
+        return;
+    const int previousDay = FClockDay;
+    FClockDay = clockDay;
+    if (static_cast<int>(std::floor(ZKCalendar->Date())) != previousDay)
+        return;
+    int year = 0, month = 0, day = 0;
+    DateUtils::DecodeDate(clockDay, year, month, day);
+    if (year < ListRows::FirstYear || year > ListRows::LastYear)
+        return;
+    // The lists first, so that the calendar's change finds them in step and the whole day's
+    // display (picture, times, icon) follows it.
+    ListBox1->SetItemIndex(year - ListRows::FirstYear);
+    ListBox2->SetItemIndex(month - 1);
+    // A day the engine cannot take leaves the old one shown until the user picks another; the
+    // clock is not the user, so it gets no message.
+    ExpectedFailures::Run([&] { ZKCalendar->SetDate(clockDay + DateUtils::TimeNow()); });
+}
+
 void TForm1::Timer2Timer(QObject*)
 {
+    // Also after a suspend: the timer's clock stands still while the machine sleeps, so the first
+    // tick after waking comes within one period.
+    if (State.StartupDone == 1)
+        FollowToday();
     Button1Click();
     if (State.StartupDone == 1)
         CalendarChange();

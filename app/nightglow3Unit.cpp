@@ -33,6 +33,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <cmath>
 
 using WindowFonts::OutlineFont;
 using WindowFonts::WindowFont;
@@ -319,6 +320,7 @@ void TForm1::CreateCalendarAndMap()
 {
     ZKCalendar = new TZKCalendar(this);
     ZKCalendar->setObjectName(QStringLiteral("ZKCalendar"));
+    FClockDay = static_cast<int>(std::floor(ZKCalendar->Date()));
     ZKCalendar->setGeometry(311, 104, 360, 130);
     // The grid marks its header row and today in bold, which the bitmap face cannot show.
     ZKCalendar->setFont(OutlineFont(11, false));

@@ -285,6 +285,10 @@ public:
     void CalendarChange(QObject* Sender = nullptr);
     void CheckfiskeClick(QObject* Sender = nullptr);
     void Timer2Timer(QObject* Sender = nullptr);
+    // When the local clock has passed midnight since the last look and the calendar still shows
+    // the day that was today then, selects the new today in the lists and the calendar. A day the
+    // user chose stays chosen.
+    void FollowToday();
 
     // Time zone, summer time and half hour.
     void ListBox3Click(QObject* Sender = nullptr);
@@ -418,6 +422,8 @@ private:
     std::array<TTrayIcon*, 29> FPhaseIcons{};
     bool FMinimizedForWantOfTray = false;
     bool FHidePending = false;
+    // The local clock's day when the window last looked (the day the calendar opened on, at first).
+    int FClockDay = 0;
     TWaitEnd FWaitEnd = TWaitEnd::Minimize;
     QTimer* FTrayWait = nullptr;
     bool FClosing = false;

@@ -5,8 +5,11 @@
 
 #include "DateUtils.h"
 #include "Lunation.h"
+#include "TTrayIcon.h"
 
 #include <QKeyEvent>
+
+#include <ctime>
 
 namespace {
 
@@ -167,7 +170,7 @@ TEST_F(Dates, PeriodicRefreshRecomputesTheSelectedDate)
     EXPECT_FALSE(Text("ManFasVarde").isEmpty());
     EXPECT_EQ(Text("uppgang"), rise);
     EXPECT_EQ(Form->State.TargetSlot, 17);
-    EXPECT_EQ(Calendar()->Day(), 21) << "the calendar does not follow the clock";
+    EXPECT_EQ(Calendar()->Day(), 21) << "a day chosen by hand does not follow the clock";
 }
 
 TEST_F(Dates, FailedStepShowsTheDayErrorAndStops)
@@ -195,4 +198,144 @@ TEST_F(DatesBeforeStartUpDone, FishBoxWritesItsLineOnlyUntilTheStartIsDone)
     for (int day = 1; day <= 31; ++day)
         marked += Calendar()->Marked(day) ? 1 : 0;
     EXPECT_GT(marked, 0) << "the second start-up phase's refresh marks the days";
+}
+
+namespace {
+
+std::int64_t ClockSeconds = 0;
+DateUtils::TClockReading TestClock() { return {ClockSeconds, 0}; }
+
+// The local clock's seconds at a date and time of day (mktime: the machine's zone, as the window's).
+std::int64_t LocalSeconds(int year, int month, int day, int hour, int minute)
+{
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_isdst = -1;
+    return static_cast<std::int64_t>(std::mktime(&t));
+}
+
+struct TClockDate {
+    int year, month, day;
+};
+
+// The window started on a clock the test sets, with a notification area to hide into.
+class DatesOnTheClock : public BehaviourTest {
+protected:
+    void SetUp() override
+    {
+        FPrevious = DateUtils::SetClockSource(TestClock);
+        BehaviourTest::SetUp();
+    }
+    void TearDown() override
+    {
+        BehaviourTest::TearDown();
+        DateUtils::SetClockSource(FPrevious);
+    }
+    void StartAt(const TClockDate& d, int hour, int minute)
+    {
+        ClockSeconds = LocalSeconds(d.year, d.month, d.day, hour, minute);
+        Window.Start(SettingsFile());
+        Form->NotificationAreaAvailable = [] { return true; };
+        FinishStartUp();
+    }
+    // What the window shows of a day, read off its labels, its lists and its phase slot.
+    struct TShown {
+        int year, month, day;
+        QString yearRow, monthRow;
+        QStringList labels;
+        int slot;
+    };
+    TShown Shown() const
+    {
+        QStringList labels;
+        for (const char* name : {"uppgang", "nedgang", "hogstupp", "soluppgang", "solnedgang", "solhogstupp", "ManFasVarde",
+                                 "newmoon", "firstq", "fullmoon", "lastq"})
+            labels << Text(name);
+        const TListBox* years = Form->ListBox1;
+        const TListBox* months = Form->ListBox2;
+        return {Calendar()->Year(), Calendar()->Month(), Calendar()->Day(), years->Item(years->ItemIndex()),
+                months->Item(months->ItemIndex()), labels, Form->State.TargetSlot};
+    }
+private:
+    DateUtils::TClockSource FPrevious = nullptr;
+};
+
+} // namespace
+
+// Left running, the window's today is the clock's today: a day it opened on follows the clock past
+// midnight (also after days of suspend), with its lists, times, picture and, while hidden, the icon
+// in the notification area; a day the user chose stays, and so does everything shown of it.
+TEST_F(DatesOnTheClock, TodayFollowsTheClockAndAChosenDayStays)
+{
+    struct TClock {
+        TClockDate date;
+        int hour, minute;
+    };
+    struct Case {
+        const char* what;
+        TClockDate start; // at 23:58
+        std::optional<TClockDate> chosen; // picked by hand before the clock moves on
+        bool hidden;
+        TClock tick; // the clock at the periodic refresh
+        std::optional<TClockDate> follows; // the day then shown; none: all stays as it was
+    };
+    const Case cases[] = {
+        {"hidden in the tray over midnight", {2026, 3, 14}, std::nullopt, true, {{2026, 3, 15}, 0, 3}, TClockDate{2026, 3, 15}},
+        {"shown over midnight", {2026, 3, 14}, std::nullopt, false, {{2026, 3, 15}, 0, 3}, TClockDate{2026, 3, 15}},
+        {"into a new month and year", {2025, 12, 31}, std::nullopt, true, {{2026, 1, 1}, 0, 3}, TClockDate{2026, 1, 1}},
+        {"woken after three days asleep", {2026, 6, 1}, std::nullopt, true, {{2026, 6, 4}, 9, 30}, TClockDate{2026, 6, 4}},
+        {"today chosen by hand again follows", {2026, 3, 14}, TClockDate{2026, 3, 14}, false, {{2026, 3, 15}, 0, 3},
+         TClockDate{2026, 3, 15}},
+        {"a day chosen by hand stays", {2026, 3, 14}, TClockDate{2026, 5, 2}, true, {{2026, 3, 15}, 0, 3}, std::nullopt},
+        {"the same day a minute later", {2026, 3, 14}, std::nullopt, true, {{2026, 3, 14}, 23, 59}, std::nullopt},
+        {"past the end of the year list", {2999, 12, 31}, std::nullopt, true, {{3000, 1, 1}, 0, 3}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        std::optional<TShown> expected;
+        if (c.follows) {
+            // The user's own way to the same day, at the same clock.
+            StartAt(c.tick.date, c.tick.hour, c.tick.minute);
+            ShowDate(c.follows->year, c.follows->month, c.follows->day);
+            expected = Shown();
+        }
+        StartAt(c.start, 23, 58);
+        if (c.chosen)
+            ShowDate(c.chosen->year, c.chosen->month, c.chosen->day);
+        if (c.hidden) {
+            Form->Button2Click();
+            ASSERT_EQ(Form->State.HiddenInTray, 1) << c.what;
+        }
+        const TShown before = Shown();
+        const qint64 iconBefore = Form->Traymoon->Icon().cacheKey();
+        if (!expected)
+            expected = before;
+
+        ClockSeconds = LocalSeconds(c.tick.date.year, c.tick.date.month, c.tick.date.day, c.tick.hour, c.tick.minute);
+        Form->Timer2Timer();
+
+        const TShown now = Shown();
+        EXPECT_EQ(now.year, expected->year) << c.what;
+        EXPECT_EQ(now.month, expected->month) << c.what;
+        EXPECT_EQ(now.day, expected->day) << c.what;
+        EXPECT_EQ(now.yearRow, expected->yearRow) << c.what;
+        EXPECT_EQ(now.monthRow, expected->monthRow) << c.what;
+        EXPECT_EQ(now.labels.join(QStringLiteral(" | ")).toStdString(), expected->labels.join(QStringLiteral(" | ")).toStdString())
+            << c.what;
+        EXPECT_EQ(now.slot, expected->slot) << c.what;
+        EXPECT_TRUE(Recorder.Messages.isEmpty()) << c.what << ": " << Recorder.Messages.join(' ').toStdString();
+        if (c.hidden) {
+            ASSERT_GE(now.slot, Lunation::FirstSlot);
+            EXPECT_EQ(Form->Traymoon->Icon().cacheKey(),
+                      Form->State.PhaseSlots[static_cast<std::size_t>(now.slot)].Icon->Icon().cacheKey())
+                << c.what << ": the icon shows the shown day";
+            EXPECT_TRUE(Form->Traymoon->IconVisible()) << c.what;
+            if (now.slot != before.slot) {
+                EXPECT_NE(Form->Traymoon->Icon().cacheKey(), iconBefore) << c.what << ": the icon's picture changes";
+            }
+        }
+    }
 }
