@@ -141,15 +141,19 @@ void TForm1::TrayWaitTimer(QObject*)
 
 void TForm1::NotificationAreaChanged()
 {
-    if (!isHidden())
-        ApplyTaskbarPresence();
     if (TrayPresent()) {
         // A start that waits to hide, or a window minimized for want of a notification area, goes
-        // into the one that has come.
+        // into the one that has come; a window that stays gives up its taskbar entry. (Not one
+        // that goes: openbox answers a state change of an iconic window with a WM_STATE that can
+        // come after the window has been withdrawn, and maps it iconic when it is next shown.)
         if (State.HiddenInTray == 1 && !isHidden())
             HideIntoTray();
+        else if (!isHidden())
+            ApplyTaskbarPresence();
         return;
     }
+    if (!isHidden())
+        ApplyTaskbarPresence(); // the taskbar is the way back now
     if (State.HiddenInTray == 1 && isHidden()) {
         // Hidden into a notification area that is no more: the window comes back so that it can
         // be reached, and goes back if the area returns soon, as after a panel restart.
