@@ -53,6 +53,15 @@ int main(int argc, char** argv)
     }
 
     fontConfiguration.Wait();
+    // Until the window is up, a later start brings forward what there is: a message box of the
+    // start-up, which holds the program while it is open.
+    TForm1* running = nullptr;
+    instance.SetOnActivate([&running] {
+        if (running)
+            running->BringForward(QByteArray());
+        else
+            TForm1::BringMessageForward();
+    });
     TForm1 form;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = form.frameGeometry();
@@ -60,6 +69,6 @@ int main(int argc, char** argv)
         form.move(frame.topLeft());
     }
     form.show();
-    instance.SetOnActivate([&form] { form.BringForward(); });
+    running = &form;
     return QApplication::exec();
 }

@@ -8,6 +8,7 @@
 #include "TTimer.h"
 #include "TTrayHost.h"
 #include "TTrayIcon.h"
+#include "X11WindowState.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -15,109 +16,9 @@
 #include <QMetaObject>
 #include <QTimer>
 
-#ifdef NIGHTGLOW_HAVE_XCB
-#include <xcb/xcb.h>
-
-#include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#endif
+#include <QApplication>
 
 #include <algorithm>
-#include <vector>
-
-namespace {
-
-#ifdef NIGHTGLOW_HAVE_XCB
-
-// The three atoms of the window-manager state, asked of the X server once per connection: all
-// three requests go out together, and later calls need no round trip for them.
-struct TStateAtoms {
-    xcb_atom_t State = XCB_ATOM_NONE;
-    xcb_atom_t SkipTaskbar = XCB_ATOM_NONE;
-    xcb_atom_t SkipPager = XCB_ATOM_NONE;
-};
-
-const TStateAtoms& StateAtoms(xcb_connection_t* connection)
-{
-    static xcb_connection_t* cachedFor = nullptr;
-    static TStateAtoms atoms;
-    if (cachedFor == connection && atoms.State != XCB_ATOM_NONE)
-        return atoms;
-    const char* const names[] = {"_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"};
-    xcb_intern_atom_cookie_t cookies[3];
-    for (int i = 0; i < 3; ++i)
-        cookies[i] = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(names[i])), names[i]);
-    xcb_atom_t* const targets[] = {&atoms.State, &atoms.SkipTaskbar, &atoms.SkipPager};
-    for (int i = 0; i < 3; ++i) {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookies[i], nullptr);
-        *targets[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-    }
-    cachedFor = connection;
-    return atoms;
-}
-
-// Adds or removes "skip taskbar" and "skip pager" in the window's _NET_WM_STATE: on the property
-// itself, which the window manager reads when it maps the window, and by the message to the root
-// window that it heeds while the window is managed.
-void SetSkipTaskbar(QWidget* window, bool skip)
-{
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection)
-        return;
-    const auto id = static_cast<xcb_window_t>(window->winId());
-    const TStateAtoms& atomsOfState = StateAtoms(connection);
-    const xcb_atom_t state = atomsOfState.State;
-    const xcb_atom_t skipTaskbar = atomsOfState.SkipTaskbar;
-    const xcb_atom_t skipPager = atomsOfState.SkipPager;
-    if (state == XCB_ATOM_NONE || skipTaskbar == XCB_ATOM_NONE || skipPager == XCB_ATOM_NONE)
-        return;
-
-    std::vector<xcb_atom_t> atoms;
-    const xcb_get_property_cookie_t cookie = xcb_get_property(connection, 0, id, state, XCB_ATOM_ATOM, 0, 1024);
-    if (xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr)) {
-        if (reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
-            const auto* first = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
-            atoms.assign(first, first + xcb_get_property_value_length(reply) / 4);
-        }
-        std::free(reply);
-    }
-    for (xcb_atom_t atom : {skipTaskbar, skipPager}) {
-        const auto at = std::find(atoms.begin(), atoms.end(), atom);
-        if (skip && at == atoms.end())
-            atoms.push_back(atom);
-        else if (!skip && at != atoms.end())
-            atoms.erase(at);
-    }
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
-                        static_cast<std::uint32_t>(atoms.size()), atoms.data());
-
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = id;
-    message.type = state;
-    message.data.data32[0] = skip ? 1 : 0; // _NET_WM_STATE_ADD or _REMOVE
-    message.data.data32[1] = skipTaskbar;
-    message.data.data32[2] = skipPager;
-    message.data.data32[3] = 1; // from a normal application
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&message));
-    xcb_flush(connection);
-}
-
-#else
-
-void SetSkipTaskbar(QWidget*, bool) {}
-
-#endif
-
-} // namespace
 
 void TForm1::Timer1Timer(QObject*)
 {
@@ -197,9 +98,9 @@ void TForm1::MinimizeForWantOfTray()
     StopWaitingForTray();
     FMinimizedForWantOfTray = true;
     State.HiddenInTray = 1;
-    // Some taskbars read a window's taskbar state only when it maps: take the window down, drop the
-    // state while it is unmapped, and map it again, minimized.
-    if (!isHidden())
+    // Some taskbars read a window's taskbar state only when it maps: a window mapped without its
+    // entry is taken down, gets the entry while it is unmapped, and is mapped again, minimized.
+    if (!isHidden() && !FMappedWithEntry)
         hide();
     ApplyTaskbarPresence();
     showMinimized();
@@ -242,11 +143,17 @@ void TForm1::NotificationAreaChanged()
 {
     if (TrayPresent()) {
         // A start that waits to hide, or a window minimized for want of a notification area, goes
-        // into the one that has come.
+        // into the one that has come; a window that stays gives up its taskbar entry. (Not one
+        // that goes: openbox answers a state change of an iconic window with a WM_STATE that can
+        // come after the window has been withdrawn, and maps it iconic when it is next shown.)
         if (State.HiddenInTray == 1 && !isHidden())
             HideIntoTray();
+        else if (!isHidden())
+            ApplyTaskbarPresence();
         return;
     }
+    if (!isHidden())
+        ApplyTaskbarPresence(); // the taskbar is the way back now
     if (State.HiddenInTray == 1 && isHidden()) {
         // Hidden into a notification area that is no more: the window comes back so that it can
         // be reached, and goes back if the area returns soon, as after a panel restart.
@@ -259,33 +166,57 @@ void TForm1::NotificationAreaChanged()
     }
 }
 
-void TForm1::BringForward()
+void TForm1::BringForward(const QByteArray& ActivationToken)
 {
     // The user has asked for the window; a start that was to hide does not hide it after all.
     State.MinimizePending = 0;
     StopWaitingForTray();
-    if (isHidden() || isMinimized() || State.HiddenInTray == 1) {
+    if (isHidden() || isMinimized() || State.HiddenInTray == 1)
         Open1Click(this);
-        return;
-    }
     raise();
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        BringForwardOnX11(ActivationToken);
+    else
+        activateWindow();
+}
+
+void TForm1::BringForwardOnX11(const QByteArray& startupId)
+{
+    // raise() and activateWindow() carry the time of the last event this program saw, which a
+    // window manager that prevents focus stealing (mutter) takes as too old: it only marks the
+    // window as wanting attention. The request comes from the user's new start, so the window is
+    // activated on the user's behalf.
     activateWindow();
+    X11WindowState::Activate(this, startupId);
+    BringMessageForward();
+}
+
+void TForm1::BringMessageForward()
+{
+    // An open message box holds the program: it is what the user must see.
+    if (QWidget* box = QApplication::activeModalWidget()) {
+        box->raise();
+        box->activateWindow();
+        X11WindowState::Activate(box, QByteArray());
+    }
+}
+
+bool TForm1::TaskbarEntry() const
+{
+    return FMinimizedForWantOfTray || !TrayPresent();
 }
 
 void TForm1::ApplyTaskbarPresence()
 {
-    SetSkipTaskbar(this, !FMinimizedForWantOfTray);
-}
-
-void TForm1::KeepOffTaskbar(QWidget* window, bool off)
-{
-    SetSkipTaskbar(window, off);
+    X11WindowState::SetTaskbarEntry(this, TaskbarEntry());
 }
 
 void TForm1::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // Some window managers drop the state on hide; set it again each time the window comes back.
+    // Some window managers drop the state on hide; set it again each time the window comes back,
+    // before it maps.
+    FMappedWithEntry = TaskbarEntry();
     ApplyTaskbarPresence();
     UpdateBlinking();
 }

@@ -19,10 +19,12 @@
 #include "TTrayHost.h"
 #include "TTrayIcon.h"
 #include "WindowFonts.h"
+#include "X11WindowState.h"
 #include "ZKCal.h"
 
 
 #include <QAction>
+#include <QApplication>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QIcon>
@@ -104,14 +106,20 @@ TForm1::TForm1(TMessageSink* messages, QWidget* parent)
 {
     if (!FMessages) {
         auto box = std::make_unique<TMessageBox>(this);
-        // Like the window, its messages keep off the taskbar.
-        box->OnPrepare = [](QWidget* window) { KeepOffTaskbar(window, true); };
+        // Over the shown window, a box keeps off the taskbar as the window's own part. Without it
+        // (at start-up), the box keeps off only where a notification area leads to the program.
+        box->OnPrepare = [this](QWidget* window) {
+            X11WindowState::SetSkipTaskbar(window, isVisible() || !TaskbarEntry());
+        };
         FOwnMessages = std::move(box);
         FMessages = FOwnMessages.get();
     }
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromLatin1(ProgramTitle));
-    setWindowIcon(IconAsset(QStringLiteral("nightglow.ico")));
+    // The program's icon on every window it opens, its message boxes too (which would otherwise
+    // show the window manager's generic one).
+    QApplication::setWindowIcon(IconAsset(QStringLiteral("nightglow.ico")));
+    setWindowIcon(QApplication::windowIcon());
     setFixedSize(800, 480);
     setFont(WindowFont(11, false));
     NotificationAreaAvailable = [] { return TTrayIcon::Available(); };

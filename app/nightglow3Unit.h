@@ -9,6 +9,7 @@
 
 #include "Settings.h"
 
+#include <QByteArray>
 #include <QRect>
 #include <QWidget>
 
@@ -258,8 +259,15 @@ public:
     // True while the window asks for a taskbar entry: minimized with no notification area to come
     // back from.
     bool WantsTaskbarEntry() const { return FMinimizedForWantOfTray; }
-    // Another start in this folder asks for the window: shown, restored and raised.
-    void BringForward();
+    // True while the window is in the taskbar and the window manager's switcher, and can be
+    // minimized there: minimized for want of a notification area, or shown where there is none.
+    // Otherwise it keeps off both and offers no minimize, the icon being the way back.
+    bool TaskbarEntry() const;
+    // Another start in this folder asks for the window: shown, restored, raised and focused.
+    // ActivationToken is what that start was launched with (its startup id on X11), or empty.
+    void BringForward(const QByteArray& ActivationToken);
+    // Raises and focuses an open message box, the one window the user can act in then.
+    static void BringMessageForward();
 
     // The picture and the icon of number 1 … 28 (Image1 … Image28, TrayIcon1 … TrayIcon28).
     TImage* MoonPicture(int number) const;
@@ -372,10 +380,10 @@ private:
     void StartWaitingForTray(TWaitEnd end);
     void StopWaitingForTray();
     bool TrayPresent() const;
-    // Keeps the window off the taskbar and pager, unless it is minimized for want of a tray.
+    // Gives the window its taskbar entry and minimize action, or takes them away, as TaskbarEntry says.
     void ApplyTaskbarPresence();
-    // Adds (off) or removes the "skip taskbar" and "skip pager" states of a window on X11.
-    static void KeepOffTaskbar(QWidget* window, bool off);
+    // Activation on X11 as the user's own request, with the launch's startup id where it has one.
+    void BringForwardOnX11(const QByteArray& startupId);
 
     // --- Behaviour helpers (the handler files' own declarations go here) --------------------------
     // Writes the six rise, transit and set times of the calendar's data in the long time format,
@@ -421,6 +429,8 @@ private:
     std::array<TImage*, 29> FMoonPictures{};
     std::array<TTrayIcon*, 29> FPhaseIcons{};
     bool FMinimizedForWantOfTray = false;
+    // Whether the window last mapped with its taskbar entry (taskbars that read it only then).
+    bool FMappedWithEntry = false;
     bool FHidePending = false;
     // The local clock's day when the window last looked (the day the calendar opened on, at first).
     int FClockDay = 0;

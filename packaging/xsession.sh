@@ -9,6 +9,7 @@
 #       --screen WxH   the screen's size (1280x800)
 #       --no-panel     no tint2: the caller starts its own panel, or none
 #       --keep-bus     keep the caller's session bus (by default the session has none)
+#       --mutter       mutter (GNOME's window manager) instead of openbox
 #   xsession_panel [config]          starts tint2 (with that config file) and waits until it shows;
 #                                    its pid is in $xs_panel_pid
 #   xsession_own <pid>...            processes xsession_stop ends too, before the session's own
@@ -42,7 +43,7 @@ xs_xvfb_up() {
 }
 
 xsession_start() {
-  local screen=1280x800 panel=1 keep_bus=0 attempt
+  local screen=1280x800 panel=1 keep_bus=0 attempt wm=(openbox)
   xsession_home "$1"
   shift
   while [ $# -gt 0 ]; do
@@ -50,6 +51,7 @@ xsession_start() {
     --screen) screen=$2; shift ;;
     --no-panel) panel=0 ;;
     --keep-bus) keep_bus=1 ;;
+    --mutter) wm=(mutter --x11 --replace) ;;
     *) echo "xsession_start: unknown option $1"; return 2 ;;
     esac
     shift
@@ -67,7 +69,7 @@ xsession_start() {
     if wait_for 300 test -s "$xs_dir/display" && wait_for 50 xs_xvfb_up; then
       DISPLAY=":$(head -n1 "$xs_dir/display")"
       export DISPLAY
-      openbox </dev/null >"$xs_dir/openbox.log" 2>&1 &
+      "${wm[@]}" </dev/null >"$xs_dir/openbox.log" 2>&1 &
       xs_wm_pid=$!
       # Ready when the window manager has announced itself; no use waiting once it has ended.
       for ((i = 0; i < 300; i++)); do
@@ -79,7 +81,7 @@ xsession_start() {
         why=
         break
       fi
-      why="openbox did not start on $DISPLAY: $(cat "$xs_dir/openbox.log")"
+      why="${wm[0]} did not start on $DISPLAY: $(cat "$xs_dir/openbox.log")"
       kill "$xs_wm_pid" 2>/dev/null || true
       wait "$xs_wm_pid" 2>/dev/null || true
     else

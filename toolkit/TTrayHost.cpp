@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QPointer>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -29,6 +30,30 @@ namespace {
 const QString WatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString WatcherPath = QStringLiteral("/StatusNotifierWatcher");
 const QString WatcherInterface = QStringLiteral("org.kde.StatusNotifierWatcher");
+// The name each host takes on the bus, followed by its own suffix (its process id, mostly).
+const QString HostNamePrefix = QStringLiteral("org.kde.StatusNotifierHost-");
+
+// KDE's background service runs a watcher of its own, which says a host is registered whether or
+// not a panel shows one; with it, only a host that holds its name on the bus counts.
+bool WatcherNeedsHostName(QDBusConnectionInterface* bus)
+{
+    const QString watcher = bus->serviceOwner(WatcherService).value();
+    if (watcher.isEmpty())
+        return false;
+    for (const char* service : {"org.kde.kded5", "org.kde.kded6"})
+        if (bus->serviceOwner(QString::fromLatin1(service)).value() == watcher)
+            return true;
+    return false;
+}
+
+bool HostNameOnBus(QDBusConnectionInterface* bus)
+{
+    const QStringList names = bus->registeredServiceNames().value();
+    for (const QString& name : names)
+        if (name.startsWith(HostNamePrefix))
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -301,6 +326,17 @@ void TTrayHost::WatchStatusNotifier()
     for (const char* signal : {"StatusNotifierHostRegistered", "StatusNotifierHostUnregistered"})
         bus.connect(QString(), WatcherPath, WatcherInterface, QString::fromLatin1(signal), this,
                     SLOT(StatusNotifierHostsChanged()));
+    // A host that ends (a panel killed) may leave a watcher that never notices; its name going
+    // from the bus is the word.
+    bus.connect(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"), this,
+                SLOT(BusNameOwnerChanged(QString, QString, QString)));
+}
+
+void TTrayHost::BusNameOwnerChanged(const QString& name, const QString&, const QString&)
+{
+    if (name.startsWith(HostNamePrefix))
+        AskStatusNotifier(TKind::None);
 }
 
 void TTrayHost::StatusNotifierHostsChanged()
@@ -325,8 +361,13 @@ void TTrayHost::AskStatusNotifier(TKind replaced)
         if (asked != FAsked)
             return; // a later question is on its way
         const QDBusMessage reply = answer->reply();
-        const bool present = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
-                             && qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant().toBool();
+        bool present = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+                       && qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant().toBool();
+        // The bus itself answers these at once.
+        if (present) {
+            QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+            present = !bus || !WatcherNeedsHostName(bus) || HostNameOnBus(bus);
+        }
         const TKind replaced = FReplacedAsked;
         FReplacedAsked = TKind::None;
         const bool settling = !FSettled;

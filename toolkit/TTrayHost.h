@@ -14,7 +14,8 @@
 //   - the XEmbed tray: the owner of the _NET_SYSTEM_TRAY_S<screen> selection, announced by a MANAGER
 //     message to the root window and gone when its window is destroyed;
 //   - a StatusNotifierItem host: org.kde.StatusNotifierWatcher on the session bus with a host
-//     registered with it.
+//     registered with it; where the watcher is KDE's background service, which answers so with no
+//     panel at all, the host must also hold its org.kde.StatusNotifierHost-… name on the bus.
 // A tray that takes the selection without its message is still found while SetPolling is on: the
 // selection is asked for a few times a second, for callers that are waiting for a host.
 class TTrayHost : public QObject {
@@ -61,6 +62,7 @@ signals:
 
 private slots:
     void StatusNotifierHostsChanged();
+    void BusNameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
 
 private:
     enum class TKind { None, Either, XEmbed, StatusNotifier };

@@ -157,8 +157,9 @@ TEST_F(Tray, WithoutANotificationAreaHideMinimizesInstead)
 
     // A notification area that has come meanwhile is used at the next Hide.
     TrayAvailable = true;
+    const int askedBefore = Asked; // showing the window asks too, for its taskbar entry
     Form->Button2Click();
-    EXPECT_EQ(Asked, 2) << "asked again at each Hide";
+    EXPECT_EQ(Asked - askedBefore, 1) << "asked again at each Hide";
     EXPECT_TRUE(Form->isHidden());
 }
 
@@ -302,12 +303,74 @@ TEST_F(Tray, BringForwardFromEveryState)
         TrayAvailable = c.tray;
         c.put(*Form);
         QApplication::processEvents();
-        Form->BringForward();
+        Form->BringForward(QByteArray());
         QApplication::processEvents();
         EXPECT_FALSE(Form->isHidden()) << c.what;
         EXPECT_FALSE(Form->isMinimized()) << c.what;
         EXPECT_EQ(Form->State.HiddenInTray, 0) << c.what;
         EXPECT_FALSE(Form->WaitingForNotificationArea()) << c.what << ": the window stays once asked for";
         EXPECT_FALSE(Form->WantsTaskbarEntry()) << c.what;
+    }
+}
+
+// The taskbar entry (and the window manager's switcher and minimize action with it) whenever it is
+// the way back to the window: with no notification area, shown or minimized; with one, never.
+TEST_F(Tray, TaskbarEntryWheneverItIsTheWayBack)
+{
+    const struct {
+        const char* what;
+        bool tray;
+        void (*put)(TForm1&);
+        bool entry;
+    } cases[] = {
+        {"shown, a notification area", true, [](TForm1&) {}, false},
+        {"shown, none (stock GNOME)", false, [](TForm1&) {}, true},
+        {"Hide, none: minimized into the taskbar", false, [](TForm1& f) { f.Button2Click(); }, true},
+        {"Hide into a notification area", true, [](TForm1& f) { f.Button2Click(); }, false},
+        {"minimized from the title bar, a notification area", true,
+         [](TForm1& f) { f.setWindowState(Qt::WindowMinimized); }, false},
+        {"minimized from the title bar, none", false, [](TForm1& f) { f.setWindowState(Qt::WindowMinimized); },
+         true},
+        {"a start that waits to hide, none yet", false,
+         [](TForm1& f) {
+             f.State.MinimizePending = 1;
+             f.Timer4Timer();
+         },
+         true},
+        {"a start that waits, then minimizes", false,
+         [](TForm1& f) {
+             f.State.MinimizePending = 1;
+             f.Timer4Timer();
+             f.TrayWaitTimer();
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        TrayAvailable = c.tray;
+        c.put(*Form);
+        QApplication::processEvents();
+        EXPECT_EQ(Form->TaskbarEntry(), c.entry) << c.what;
+    }
+    // Back in a notification area the entry goes again.
+    TrayAvailable = false;
+    Form->Button2Click();
+    ASSERT_TRUE(Form->TaskbarEntry());
+    TrayAvailable = true;
+    Form->NotificationAreaChanged();
+    EXPECT_TRUE(Form->isHidden());
+    EXPECT_FALSE(Form->TaskbarEntry());
+}
+
+// Every window shows the program's icon, a message box too: the one embedded as nightglow.ico.
+TEST_F(Tray, EveryWindowCarriesTheProgramsIcon)
+{
+    const QImage embedded = QIcon(QStringLiteral(":/assets/nightglow.ico")).pixmap(32, 32).toImage();
+    ASSERT_FALSE(embedded.isNull());
+    QWidget box; // as a message box is made: a window of its own, with no icon set
+    for (const QIcon& icon : {QApplication::windowIcon(), Form->windowIcon(), box.windowIcon()}) {
+        ASSERT_FALSE(icon.isNull());
+        EXPECT_EQ(icon.pixmap(32, 32).toImage(), embedded);
     }
 }

@@ -7,9 +7,9 @@
 #                  into its notification area and has no taskbar entry
 #   panel-killed   hidden in the notification area when the panel is killed: the window comes back;
 #                  the panel restarted: the window goes back into it
-#   no-tray        a panel without a notification area: minimizing from the title bar and Hide both
-#                  leave a taskbar entry, and the entry brings the window back; a panel with a
-#                  notification area replaces it: the minimized window moves into it
+#   no-tray        a panel without a notification area: the window has a taskbar entry, minimizing
+#                  from the title bar and Hide both keep it, and the entry brings the window back; a
+#                  panel with a notification area replaces it: the minimized window moves into it
 #   second-start   a second start in the same folder brings the window forward and ends with status
 #                  0; a start in another folder runs on its own; a copy killed with SIGKILL does not
 #                  block the next start
@@ -205,7 +205,9 @@ no-tray)
     wait_for 100 has_main_window || fail "the window did not appear"
     win=$(main_window)
     sleep 0.5
-    no_taskbar_entry || fail "the shown window has a taskbar entry"
+    # With no notification area the taskbar is the one way back to a covered window.
+    has_taskbar_entry || fail "without a notification area the shown window has no taskbar entry"
+    skips_taskbar "$win" && fail "without a notification area the shown window asks to be off the taskbar"
     say "minimized from the title bar"
     # The frame may still be settling into place: a click that missed the button is tried again.
     for attempt in 1 2 3; do
@@ -220,7 +222,7 @@ no-tray)
     xdotool mousemove 30 785 click 1
     wait_for 50 has_main_window || fail "the taskbar entry did not bring the window back"
     win=$(main_window)
-    wait_for 30 skips_taskbar "$win" || fail "the restored window kept its taskbar entry"
+    skips_taskbar "$win" && fail "without a notification area the restored window lost its taskbar entry"
     say "Hide"
     sleep 0.5 # the window manager's un-minimize animation
     xdotool mousemove --window "$win" 705 28 click 1

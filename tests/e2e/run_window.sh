@@ -183,8 +183,8 @@ state=$(xprop -id "$win" _NET_WM_STATE)
 echo "$state" | grep -q _NET_WM_STATE_SKIP_TASKBAR && fail "the minimized window has no taskbar entry: $state"
 xdotool windowactivate --sync "$win" 2>/dev/null # as a taskbar does
 wait_for 50 has_main_window || fail "the window did not come back from the taskbar"
-skip_taskbar_again() { xprop -id "$win" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR; }
-wait_for 30 skip_taskbar_again || fail "the restored window kept its taskbar entry"
+# Still no notification area: the taskbar stays the way back to the shown window.
+xprop -id "$win" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR && fail "the restored window lost its taskbar entry"
 sleep 0.5 # the window manager's un-minimize animation
 import -window root "$out/no-tray-restored.png"
 xdotool key --clearmodifiers alt+F4

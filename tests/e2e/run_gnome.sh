@@ -1,0 +1,242 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Nightglow authors
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The real program on a private X display with the desktops' own window managers and session
+# buses, where they differ from openbox and tint2. One scenario per run:
+#   gnome    stock GNOME: mutter, a session bus, no notification area. The window can be minimized
+#            and is in the switcher (not skip-taskbar); Hide and "Start Program Minimized" minimize
+#            it, and it stays minimized; a second start raises and focuses it when covered by a
+#            window the user has just clicked, and when minimized; a second start while the first
+#            start's message box is open brings the box forward. Every window carries the
+#            program's icon. Screenshots at 1x and 2x (QT_SCALE_FACTOR=2).
+#   plasma   a StatusNotifierWatcher that, like KDE's background service, says a host is registered
+#            with no panel running: Hide minimizes; a host that comes takes the window; the host
+#            killed while the window is hidden brings it back.
+# Every rule is checked and reported, so that one run shows all that fail.
+# usage: run_gnome.sh <program> <output folder> <scenario>
+set -uo pipefail
+
+program=$(readlink -f "$1")
+out=$(readlink -f "$2")/$3
+scenario=$3
+here=$(dirname "$(readlink -f "$0")")
+mkdir -p "$out"
+
+tools=(Xvfb xdotool xprop xwininfo import dbus-run-session)
+case $scenario in
+gnome) tools+=(mutter) ;;
+plasma) tools+=(openbox) ;;
+*) echo "unknown scenario $scenario"; exit 2 ;;
+esac
+for tool in "${tools[@]}"; do
+    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+[ "$scenario" != plasma ] || /usr/bin/python3 -c 'import dbus, gi.repository.GLib' 2>/dev/null ||
+    { echo "skipped: python3-dbus is not installed"; exit 77; }
+
+# shellcheck source=../../packaging/xsession.sh
+. "$here/../../packaging/xsession.sh"
+# shellcheck source=windows.sh
+. "$here/windows.sh"
+
+if [ -z "${NIGHTGLOW_E2E_WORK:-}" ]; then
+    # A session bus of its own, as every desktop session has, started with the private HOME.
+    work=$(mktemp -d)
+    xsession_home "$work"
+    unset DBUS_SESSION_BUS_ADDRESS
+    NIGHTGLOW_E2E_WORK=$work dbus-run-session -- bash "$0" "$@"
+    status=$?
+    rm -rf "$work"
+    exit $status
+fi
+work=$NIGHTGLOW_E2E_WORK
+trap 'xsession_stop' EXIT
+
+failures=()
+check() { # <what> <command>...: records the rule as failed unless the command succeeds
+    local what=$1
+    shift
+    "$@" >/dev/null 2>&1 && return 0
+    echo "FAIL ($scenario): $what"
+    failures+=("$what")
+    import -window root "$out/failure-${#failures[@]}.png" 2>/dev/null
+    return 1
+}
+say() { echo "-- $*"; }
+
+# Settings of a folder; line 11 is $2 ("1": start minimized).
+settings_folder() {
+    mkdir -p "$1"
+    printf '59\r\n181\r\n0\r\n12\r\n0\r\n0\r\n0\r\n00\r\n00\r\n0\r\n%s\r\n0\r\n' "$2" >"$1/mfpref.ini"
+}
+# Starts the program in folder $1; its pid goes into $app.
+start_program() {
+    (cd "$1" && exec "$program" </dev/null >>"$work/program.log" 2>&1) &
+    app=$!
+    xsession_own "$app"
+}
+# A later start in folder $1, which must end at once with status 0.
+second_start() {
+    local status
+    (cd "$1" && exec timeout 20 "$program" </dev/null >>"$work/program.log" 2>&1)
+    status=$?
+    check "a second start in $1 ends with status 0 (it ended with $status)" test "$status" -eq 0
+}
+# The viewable main window of process $1, "" when none ($2 x $3: its size, 800 x 480 unless told).
+window_of() {
+    local id
+    for id in $(xdotool search --all --pid "$1" --name '^Nightglow 3\.2$' 2>/dev/null); do
+        xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' || iconic "$id" || continue
+        [ "$(xsession_size "$id")" = "${2:-800} ${3:-480}" ] && echo "$id" && return
+    done
+}
+has_window_of() { [ -n "$(window_of "$@")" ]; }
+props() { xprop -id "$1" _NET_WM_ALLOWED_ACTIONS _NET_WM_STATE WM_STATE 2>/dev/null; }
+iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }
+normal() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Normal'; }
+can_minimize() { xprop -id "$1" _NET_WM_ALLOWED_ACTIONS | grep -q _NET_WM_ACTION_MINIMIZE; }
+in_switcher() { ! xprop -id "$1" _NET_WM_STATE | grep -q '_NET_WM_STATE_SKIP_\(TASKBAR\|PAGER\)'; }
+skips() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR; }
+has_icon() { xprop -id "$1" _NET_WM_ICON 2>/dev/null | head -n1 | grep -q 'Icon ('; }
+active_is() { [ "$(printf '%d' "$(xprop -root _NET_ACTIVE_WINDOW | awk '{print $NF}')")" -eq "$1" ]; }
+on_top() { [ "$(printf '%d' "$(xprop -root _NET_CLIENT_LIST_STACKING | awk '{print $NF}')")" -eq "$1" ]; }
+raised() { on_top "$1" && active_is "$1" && normal "$1"; }
+# Stays so for a second: a window that flickers back or away does not pass.
+stays() {
+    local i
+    for i in 1 2 3 4 5; do "$@" || return 1; sleep 0.2; done
+}
+# The user at work in another window: a click that focuses it and one more a little later, so that
+# the user's last input is newer than any event the program has seen (the focus change sends it
+# one). On a window's bottom line, left (where the other window does not lie over it) unless told.
+user_click() {
+    xdotool mousemove --window "$1" "${2:-20}" 470 click 1
+    sleep 0.6
+    xdotool mousemove --window "$1" "${2:-20}" 470 click 1
+}
+press_hide() { xdotool mousemove --window "$1" 705 28 click 1; }
+
+case $scenario in
+gnome)
+    xsession_start "$work" --screen 1920x1200 --no-panel --keep-bus --mutter || { echo "FAIL: no X session with mutter"; exit 1; }
+    say "display $DISPLAY, mutter $(mutter --version | head -n1)"
+    settings_folder "$work/min" 1
+    settings_folder "$work/a" 0
+    start_program "$work/min"
+    started_min=$SECONDS
+    min=$app
+    start_program "$work/a"
+    first=$app
+    wait_for 150 has_window_of "$first" || { echo "FAIL: the window did not appear"; exit 1; }
+    wait_for 150 has_window_of "$min" || { echo "FAIL: the window started minimized did not appear"; exit 1; }
+    win=$(window_of "$first")
+    win_min=$(window_of "$min")
+    sleep 1 # let mutter settle the frames
+    import -window root "$out/gnome-1x.png"
+    say "no notification area: a window with an entry"
+    props "$win"
+    check "without a notification area the window offers minimize" can_minimize "$win"
+    check "without a notification area the window is in the switcher" in_switcher "$win"
+    check "waiting for a notification area, the window offers minimize" can_minimize "$win_min"
+    check "the window carries the program's icon" has_icon "$win"
+
+    say "covered by a window the user has just clicked, a second start raises it"
+    # The two windows open one over the other: the other one goes aside, part of it uncovered.
+    xdotool windowmove "$win_min" 0 0
+    sleep 0.5
+    user_click "$win_min"
+    wait_for 20 active_is "$win_min"
+    check "the other window was on top after the click" on_top "$win_min"
+    second_start "$work/a"
+    check "a second start raises and focuses the covered window" wait_for 30 raised "$win"
+
+    say "Hide"
+    press_hide "$win"
+    check "Hide without a notification area minimizes the window" wait_for 30 iconic "$win"
+    check "and it stays minimized" stays iconic "$win"
+    check "minimized, the window is in the switcher" in_switcher "$win"
+    user_click "$win_min"
+    second_start "$work/a"
+    check "a second start brings the minimized window back, raised and focused" wait_for 30 raised "$win"
+
+    say "Start Program Minimized with no notification area (after its wait for one)"
+    left=$((45 - (SECONDS - started_min)))
+    [ "$left" -gt 1 ] || left=1
+    check "the start minimized ends minimized" wait_for $((10 * left)) iconic "$win_min"
+    check "and stays minimized" stays iconic "$win_min"
+    check "minimized, it can be un-minimized from the switcher" in_switcher "$win_min"
+    props "$win_min"
+
+    say "the first start's message box, covered, comes forward on a second start"
+    mkdir -p "$work/fresh"
+    start_program "$work/fresh"
+    fresh=$app
+    box_of() { xdotool search --all --pid "$fresh" --name '^Nightglow 3\.2$' 2>/dev/null | while read -r id; do
+        xprop -id "$id" _NET_WM_WINDOW_TYPE | grep -q DIALOG && xwininfo -id "$id" | grep -q IsViewable && echo "$id"; done | head -n1; }
+    has_box() { [ -n "$(box_of)" ]; }
+    if check "a first start shows its message box" wait_for 150 has_box; then
+        box=$(box_of)
+        check "the message box carries the program's icon" wait_for 20 has_icon "$box"
+        sleep 0.5
+        user_click "$win" 400
+        wait_for 20 active_is "$win"
+        second_start "$work/fresh"
+        box_up() { on_top "$box" && active_is "$box"; }
+        check "a second start raises and focuses the open message box" wait_for 30 box_up
+        xdotool key --window "$box" Return 2>/dev/null
+    fi
+
+    say "at 2x"
+    kill "$first" "$fresh" 2>/dev/null
+    settings_folder "$work/b" 0
+    (cd "$work/b" && QT_SCALE_FACTOR=2 exec "$program" </dev/null >>"$work/program.log" 2>&1) &
+    scaled=$!
+    xsession_own "$scaled"
+    if check "the window appears at 2x" wait_for 150 has_window_of "$scaled" 1600 960; then
+        sleep 1
+        import -window root "$out/gnome-2x.png"
+        check "at 2x the window offers minimize" can_minimize "$(window_of "$scaled" 1600 960)"
+    fi
+    ;;
+
+plasma)
+    xsession_start "$work" --no-panel --keep-bus || { echo "FAIL: no X session"; exit 1; }
+    say "display $DISPLAY"
+    /usr/bin/python3 "$here/fake_sni.py" watcher </dev/null >>"$work/watcher.log" 2>&1 &
+    xsession_own $!
+    watcher() {
+        dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
+            org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher string:"$1" 2>/dev/null
+    }
+    host_said() { watcher IsStatusNotifierHostRegistered | grep -q 'boolean true'; }
+    wait_for 100 host_said || { echo "FAIL: the watcher did not come up: $(cat "$work/watcher.log")"; exit 1; }
+    settings_folder "$work/a" 0
+    start_program "$work/a"
+    first=$app
+    wait_for 150 has_window_of "$first" || { echo "FAIL: the window did not appear"; exit 1; }
+    win=$(window_of "$first")
+    sleep 1
+    say "the watcher says a host is registered, but no host is on the bus"
+    check "with no host on the bus the window is in the taskbar" in_switcher "$win"
+    press_hide "$win"
+    check "Hide with no host minimizes the window" wait_for 30 iconic "$win"
+    check "and does not hide it into nothing" stays has_window_of "$first"
+    say "a host comes"
+    /usr/bin/python3 "$here/fake_sni.py" host </dev/null >>"$work/host.log" 2>&1 &
+    host=$!
+    xsession_own "$host"
+    gone() { ! has_window_of "$first"; }
+    check "the window minimized for want of a host goes into the host that came" wait_for 50 gone
+    say "the host is killed while the window is hidden"
+    kill "$host"
+    check "the window comes back when its host goes" wait_for 50 has_window_of "$first"
+    import -window root "$out/plasma-host-gone.png"
+    ;;
+esac
+
+if [ ${#failures[@]} -gt 0 ]; then
+    echo "${#failures[@]} rules failed; program log:"
+    tail -n 20 "$work/program.log"
+    exit 1
+fi
+echo "all rules hold ($scenario)"
