@@ -23,6 +23,8 @@ int main(int argc, char** argv)
     // A write past a file-size limit (ulimit -f) must come back as a short write, which Save
     // reports and survives, instead of ending the program with the user's unsaved choices.
     std::signal(SIGXFSZ, SIG_IGN);
+    // A caller that hangs up before its answer must not end the window with it.
+    std::signal(SIGPIPE, SIG_IGN);
 #if defined(__GLIBC__)
     // Large buffers (a moon picture being unpacked or shown) get pages of their own that go back
     // to the system when freed. Left to itself, glibc raises this bound after the first such buffer
@@ -43,10 +45,12 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     // One window per settings file: a second start in the same folder brings the running window
-    // forward instead of writing the same file from two copies.
+    // forward instead of writing the same file from two copies. The first copy answers from here
+    // on: while the window is being made (and shows a message box), a second start raises the box,
+    // and the window comes forward once it is there.
     TSingleInstance instance(TSingleInstance::UserFolderKey(QDir::currentPath()));
     if (!instance.Claim()) {
-        if (instance.ActivateRunning())
+        if (instance.ActivateRunning(TSingleInstance::TokenFromEnvironment()))
             return 0;
         qWarning("Nightglow runs in this folder already but does not answer");
         return 1;
@@ -60,6 +64,6 @@ int main(int argc, char** argv)
         form.move(frame.topLeft());
     }
     form.show();
-    instance.SetOnActivate([&form] { form.BringForward(); });
+    instance.SetOnActivate([&form](const QByteArray& t) { form.BringForward(t); });
     return QApplication::exec();
 }

@@ -258,8 +258,9 @@ public:
     // True while the window asks for a taskbar entry: minimized with no notification area to come
     // back from.
     bool WantsTaskbarEntry() const { return FMinimizedForWantOfTray; }
-    // Another start in this folder asks for the window: shown, restored and raised.
-    void BringForward();
+    // Another start in this folder asks for the window: shown, restored and raised. The token is
+    // the one that start was given by the desktop to hand on (empty when it had none).
+    void BringForward(const QByteArray& ActivationToken);
 
     // The picture and the icon of number 1 … 28 (Image1 … Image28, TrayIcon1 … TrayIcon28).
     TImage* MoonPicture(int number) const;
