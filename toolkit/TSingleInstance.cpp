@@ -316,24 +316,27 @@ void TSingleInstance::Accept()
             continue;
         }
         TConnection connection;
+        connection.Serial = ++FSerial;
         connection.Fd = client;
         connection.Readable = new QSocketNotifier(client, QSocketNotifier::Read, this);
-        connect(connection.Readable, &QSocketNotifier::activated, this, [this, client] { ReadFrom(client); });
+        const quint64 serial = connection.Serial;
+        connect(connection.Readable, &QSocketNotifier::activated, this, [this, serial] { ReadFrom(serial); });
         // A caller that says too little in its time is let go.
-        QTimer::singleShot(ConnectionBudgetMs, connection.Readable, [this, client] { Drop(client); });
+        QTimer::singleShot(ConnectionBudgetMs, connection.Readable, [this, serial] { Drop(serial); });
         FConnections.push_back(connection);
         // A request sent before the connection was taken is there already.
-        ReadFrom(client);
+        ReadFrom(serial);
     }
     FListening->setEnabled(FConnections.size() < static_cast<std::size_t>(MaxConnections));
 }
 
-void TSingleInstance::ReadFrom(int fd)
+void TSingleInstance::ReadFrom(quint64 serial)
 {
     const auto found = std::find_if(FConnections.begin(), FConnections.end(),
-                                    [fd](const TConnection& connection) { return connection.Fd == fd; });
+                                    [serial](const TConnection& connection) { return connection.Serial == serial; });
     if (found == FConnections.end())
         return;
+    const int fd = found->Fd;
     QByteArray& got = found->Got;
     char buffer[MaxRequestSize];
     for (;;) {
@@ -352,7 +355,7 @@ void TSingleInstance::ReadFrom(int fd)
             const bool asked = ParseRequest(got.left(end), token);
             if (asked)
                 (void)!::send(fd, Reply.constData(), static_cast<std::size_t>(Reply.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
-            Drop(fd);
+            Drop(serial);
             if (asked)
                 Activated(token);
             return;
@@ -360,18 +363,18 @@ void TSingleInstance::ReadFrom(int fd)
         if (got.size() >= MaxRequestSize)
             break; // longer than any request
     }
-    Drop(fd);
+    Drop(serial);
 }
 
-void TSingleInstance::Drop(int fd)
+void TSingleInstance::Drop(quint64 serial)
 {
     const auto found = std::find_if(FConnections.begin(), FConnections.end(),
-                                    [fd](const TConnection& connection) { return connection.Fd == fd; });
+                                    [serial](const TConnection& connection) { return connection.Serial == serial; });
     if (found == FConnections.end())
         return;
     found->Readable->setEnabled(false);
     found->Readable->deleteLater(); // its budget's timer goes with it
-    ::close(fd);
+    ::close(found->Fd);
     FConnections.erase(found);
     if (FListening && !FListening->isEnabled()) {
         FListening->setEnabled(true);

@@ -71,6 +71,7 @@ public:
 
 private:
     struct TConnection {
+        quint64 Serial = 0; // a closed descriptor's number comes back for the next caller
         int Fd = -1;
         QByteArray Got;
         QSocketNotifier* Readable = nullptr;
@@ -83,8 +84,8 @@ private:
     int TakeLock();
     void Listen();
     void Accept();
-    void ReadFrom(int fd);
-    void Drop(int fd);
+    void ReadFrom(quint64 serial);
+    void Drop(quint64 serial);
     void Activated(const QByteArray& token);
 
     QByteArray FBaseName;
@@ -97,6 +98,7 @@ private:
     int FListener = -1;
     QSocketNotifier* FListening = nullptr;
     std::vector<TConnection> FConnections;
+    quint64 FSerial = 0;
     std::function<void(const QByteArray&)> FOnActivate;
     bool FRequested = false;
     QByteArray FRequestedToken;

@@ -486,7 +486,7 @@ TEST(SingleInstance, OnlyAWellFormedRequestIsAnswered)
     const std::vector<TCase> cases = {
         {"plain", {"activate\n"}, ""},
         {"with a token", {"activate startup-id_12:3\n"}, "startup-id_12:3"},
-        {"the longest token (266-byte request)", {"activate " + longest + "\n"}, longest},
+        {"the longest token (a 265-byte request)", {"activate " + longest + "\n"}, longest},
         {"a token one byte longer", {"activate " + longest + "x\n"}, std::nullopt},
         {"in pieces", {"act", "iva", "te ab", "c\n"}, "abc"},
         {"a token with a space", {"activate a b\n"}, ""},
