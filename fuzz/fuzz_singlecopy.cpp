@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <sys/fsuid.h>
@@ -182,7 +183,6 @@ bool AnswerOf(int fd, QByteArray& answer)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     TListener& listener = Listener();
-    listener.Tokens.clear();
     const QString path = listener.Instance->SocketPath();
     const bool root = ::getuid() == 0;
     std::size_t at = 0;
@@ -273,7 +273,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The listener still serves: a last request of its own, after which every hung-up caller has
     // been read.
-    const int last = Connect(path, false);
+    // Callers that hung up may still fill the listener's queue: like a real start, this one tries
+    // again while the listener runs.
+    int last = Connect(path, false);
+    for (const QDeadlineTimer deadline(1000); last < 0 && !deadline.hasExpired(); last = Connect(path, false))
+        RunOnce();
     if (last < 0)
         Fault("the listener no longer takes callers");
     (void)!::send(last, "activate last\n", 14, MSG_NOSIGNAL);
@@ -283,10 +287,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ::close(last);
     for (int i = 0; i < 4; ++i)
         RunOnce();
-    // The let-go callers' notifiers, which a running event loop would delete as it goes.
+    // The let-go callers' notifiers (and their timers after them), which a running event loop
+    // would delete as it goes: each input frees what it made, which spares libFuzzer a leak search
+    // after it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     expected.append("last");
-    QList<QByteArray> tokens = listener.Tokens;
+    QList<QByteArray> tokens = std::exchange(listener.Tokens, {});
     std::sort(tokens.begin(), tokens.end());
     std::sort(expected.begin(), expected.end());
     if (tokens != expected)

@@ -298,6 +298,9 @@ void TSingleInstance::Listen()
     (void)!::fchmodat(FFolderFd, (FBaseName + ".socket").constData(), 0600, 0);
     FListening = new QSocketNotifier(FListener, QSocketNotifier::Read, this);
     connect(FListening, &QSocketNotifier::activated, this, &TSingleInstance::Accept);
+    FBudgets = new QTimer(this);
+    FBudgets->setSingleShot(true);
+    connect(FBudgets, &QTimer::timeout, this, &TSingleInstance::DropLate);
 }
 
 void TSingleInstance::Accept()
@@ -322,7 +325,9 @@ void TSingleInstance::Accept()
         const quint64 serial = connection.Serial;
         connect(connection.Readable, &QSocketNotifier::activated, this, [this, serial] { ReadFrom(serial); });
         // A caller that says too little in its time is let go.
-        QTimer::singleShot(ConnectionBudgetMs, connection.Readable, [this, serial] { Drop(serial); });
+        connection.Budget = QDeadlineTimer(ConnectionBudgetMs);
+        if (!FBudgets->isActive())
+            FBudgets->start(ConnectionBudgetMs);
         FConnections.push_back(connection);
         // A request sent before the connection was taken is there already.
         ReadFrom(serial);
@@ -373,14 +378,31 @@ void TSingleInstance::Drop(quint64 serial)
     if (found == FConnections.end())
         return;
     found->Readable->setEnabled(false);
-    found->Readable->deleteLater(); // its budget's timer goes with it
+    found->Readable->deleteLater(); // it may be the one whose signal runs now
     ::close(found->Fd);
     FConnections.erase(found);
     if (FListening && !FListening->isEnabled()) {
         FListening->setEnabled(true);
         // Callers queued meanwhile are taken at once, not at the next one's knock.
-        QTimer::singleShot(0, this, &TSingleInstance::Accept);
+        QMetaObject::invokeMethod(this, &TSingleInstance::Accept, Qt::QueuedConnection);
     }
+}
+
+void TSingleInstance::DropLate()
+{
+    std::vector<quint64> late;
+    qint64 soonest = -1;
+    for (const TConnection& connection : FConnections) {
+        const qint64 left = connection.Budget.remainingTime();
+        if (left <= 0)
+            late.push_back(connection.Serial);
+        else if (soonest < 0 || left < soonest)
+            soonest = left;
+    }
+    for (const quint64 serial : late)
+        Drop(serial);
+    if (soonest > 0)
+        FBudgets->start(static_cast<int>(soonest));
 }
 
 void TSingleInstance::Activated(const QByteArray& token)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 class QSocketNotifier;
+class QTimer;
 
 // Both files live in a folder of the user's own: the runtime folder when it is owned by the user
 // and closed to everyone else (mode 0700), else a folder of the same kind the program makes in the
@@ -74,6 +76,7 @@ private:
         quint64 Serial = 0; // a closed descriptor's number comes back for the next caller
         int Fd = -1;
         QByteArray Got;
+        QDeadlineTimer Budget;
         QSocketNotifier* Readable = nullptr;
     };
 
@@ -86,6 +89,7 @@ private:
     void Accept();
     void ReadFrom(quint64 serial);
     void Drop(quint64 serial);
+    void DropLate();
     void Activated(const QByteArray& token);
 
     QByteArray FBaseName;
@@ -97,6 +101,7 @@ private:
     int FLockFd = -1;
     int FListener = -1;
     QSocketNotifier* FListening = nullptr;
+    QTimer* FBudgets = nullptr; // runs out with the soonest caller's budget
     std::vector<TConnection> FConnections;
     quint64 FSerial = 0;
     std::function<void(const QByteArray&)> FOnActivate;
