@@ -41,8 +41,10 @@ other-user | bind-mount)
 esac
 if [ "$scenario" = bind-mount ] && [ -z "${NIGHTGLOW_E2E_NS:-}" ]; then
     # A mount namespace of its own, so that the bind mount is seen by this run alone.
-    command -v unshare >/dev/null && unshare -m true 2>/dev/null ||
-        { echo "skipped: no mount namespace can be made here"; exit 77; }
+    if ! { command -v unshare && unshare -m true; } >/dev/null 2>&1; then
+        echo "skipped: no mount namespace can be made here"
+        exit 77
+    fi
     NIGHTGLOW_E2E_NS=1 exec unshare -m --propagation private bash "$0" "$@"
 fi
 
