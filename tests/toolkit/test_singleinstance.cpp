@@ -389,6 +389,8 @@ TEST(SingleInstance, WhatLiesAtTheLockNameIsTakenOver)
     QTemporaryDir runtime;
     QTemporaryDir outside;
     ASSERT_TRUE(runtime.isValid() && outside.isValid());
+    // Where the files would go if the runtime folder were given up.
+    const TEnvironment cacheHome("XDG_CACHE_HOME", QFile::encodeName(outside.path() + QStringLiteral("/cache")));
     const QString target = outside.path() + QStringLiteral("/target");
     struct TCase {
         const char* what;
@@ -458,6 +460,7 @@ TEST(SingleInstance, WhatLiesAtTheLockNameIsTakenOver)
             claimed = first.Claim();
         }
         EXPECT_TRUE(claimed) << c.what << ": taken over";
+        EXPECT_EQ(QFileInfo(first.LockFileName()).path(), runtime.path()) << c.what << ": in its place";
         TSingleInstance second(key, runtime.path());
         EXPECT_FALSE(second.Claim()) << c.what << ": and really held";
     }
