@@ -6,7 +6,7 @@
 #   ./nightglow.sh test [--quick] install what is missing, build, run every stage of the checks:
 #       tests     the CTest suite of the normal build (build/)
 #       sanitize  the whole suite again, built with AddressSanitizer and UBSan (build-sanitize/)
-#       fuzz      the settings-store and window fuzz targets, about a minute in all, libFuzzer with clang (build-fuzz/)
+#       fuzz      the settings-store, single-copy and window fuzz targets, about a minute in all, libFuzzer with clang (build-fuzz/)
 #       deb       the .deb from cpack, checked by lintian, installed with apt-get, started under Xvfb
 #   --quick (or NIGHTGLOW_QUICK=1) runs the normal build and its tests only.
 # Environment: NIGHTGLOW_JOBS (parallel jobs, default: all cores), NIGHTGLOW_FUZZ_SECONDS (default 60).
@@ -84,14 +84,17 @@ stage_fuzz() {
   local dir="$top/build-fuzz" seconds=${NIGHTGLOW_FUZZ_SECONDS:-60} rc=0
   cmake -S "$top" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNIGHTGLOW_FUZZ=ON \
     -DCMAKE_CXX_COMPILER=clang++
-  if ! cmake --build "$dir" -j "$jobs" --target fuzz_store fuzz_window; then
+  if ! cmake --build "$dir" -j "$jobs" --target fuzz_store fuzz_window fuzz_singlecopy; then
     echo "nightglow-fuzz: the fuzz targets did not build (the compiler's messages are above)"
     return 1
   fi
-  # One budget for both: a third for the store, whose runs are cheap, the rest for the window.
-  local store=$(( seconds / 3 > 0 ? seconds / 3 : 1 ))
-  local window=$(( seconds - store > 0 ? seconds - store : 1 ))
+  # One budget for all three: a quarter for the store, whose runs are cheap, a sixth for the
+  # single-copy listener, whose protocol is small, the rest for the window.
+  local store=$(( seconds / 4 > 0 ? seconds / 4 : 1 ))
+  local single=$(( seconds / 6 > 0 ? seconds / 6 : 1 ))
+  local window=$(( seconds - store - single > 0 ? seconds - store - single : 1 ))
   "$top/fuzz/run.sh" "$dir/fuzz/fuzz_store" "$store" || rc=1
+  "$top/fuzz/run.sh" "$dir/fuzz/fuzz_singlecopy" "$single" || rc=1
   "$top/fuzz/run.sh" "$dir/fuzz/fuzz_window" "$window" || rc=1
   return $rc
 }
@@ -207,7 +210,7 @@ case "${1:-}" in
       skip_stage deb "quick run"
     else
       run_stage sanitize "the suite under AddressSanitizer and UBSan (build-sanitize/)" || true
-      run_stage fuzz "settings-store and window fuzzing with libFuzzer (build-fuzz/)" || true
+      run_stage fuzz "settings-store, single-copy and window fuzzing with libFuzzer (build-fuzz/)" || true
       if [ -f "$top/app/Nightglow3.cpp" ]; then
         run_stage deb "the .deb: cpack, lintian, apt-get install, start under Xvfb" || true
       else

@@ -23,6 +23,8 @@ int main(int argc, char** argv)
     // A write past a file-size limit (ulimit -f) must come back as a short write, which Save
     // reports and survives, instead of ending the program with the user's unsaved choices.
     std::signal(SIGXFSZ, SIG_IGN);
+    // A caller that hangs up before its answer must not end the window with it.
+    std::signal(SIGPIPE, SIG_IGN);
 #if defined(__GLIBC__)
     // Large buffers (a moon picture being unpacked or shown) get pages of their own that go back
     // to the system when freed. Left to itself, glibc raises this bound after the first such buffer
@@ -43,10 +45,12 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     // One window per settings file: a second start in the same folder brings the running window
-    // forward instead of writing the same file from two copies.
+    // forward instead of writing the same file from two copies. The first copy answers from here
+    // on: while the window is being made (and shows a message box), a second start raises the box,
+    // and the window comes forward once it is there.
     TSingleInstance instance(TSingleInstance::UserFolderKey(QDir::currentPath()));
     if (!instance.Claim()) {
-        if (instance.ActivateRunning())
+        if (instance.ActivateRunning(TSingleInstance::TokenFromEnvironment()))
             return 0;
         qWarning("Nightglow runs in this folder already but does not answer");
         return 1;
@@ -56,9 +60,9 @@ int main(int argc, char** argv)
     // Until the window is up, a later start brings forward what there is: a message box of the
     // start-up, which holds the program while it is open.
     TForm1* running = nullptr;
-    instance.SetOnActivate([&running] {
+    instance.SetOnActivate([&running](const QByteArray& token) {
         if (running)
-            running->BringForward(QByteArray());
+            running->BringForward(token);
         else
             TForm1::BringMessageForward();
     });

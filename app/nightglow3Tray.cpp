@@ -168,6 +168,7 @@ void TForm1::NotificationAreaChanged()
 
 void TForm1::BringForward(const QByteArray& ActivationToken)
 {
+    Q_UNUSED(ActivationToken);
     // The user has asked for the window; a start that was to hide does not hide it after all.
     State.MinimizePending = 0;
     StopWaitingForTray();

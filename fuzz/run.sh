@@ -26,8 +26,11 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 # -handle_xfsz=0: a Save under a file-size limit must meet the program's own handling of SIGXFSZ.
 # Inputs up to 256 bytes for the store (the window writes about 40; 256 hold 128 lines, extra
 # lines, long lines and every kind of line end), 1024 for the window, whose inputs carry actions.
+# The single-copy target has seeds and words of its own: callers' steps, not settings files.
+seed_dir=$here/corpus/settings dict=$here/settings.dict
 case $name in
   fuzz_store) max_len=256 ;;
+  fuzz_singlecopy) max_len=1024 seed_dir=$here/corpus/singlecopy dict=$here/singlecopy.dict ;;
   *) max_len=1024 ;;
 esac
 common=(-timeout=10 -rss_limit_mb=4096 -handle_xfsz=0 -max_len=$max_len)
@@ -36,7 +39,7 @@ cd "$work"
 # Every committed seed once, on its own: the parallel session's first merge would pass over a seed
 # that fails instead of reporting it. The window target also checks here, once, that the window it
 # starts again for every input is the window a first start makes.
-if ! NIGHTGLOW_FUZZ_CHECK_RESTART=1 "$target" "${common[@]}" "$here"/corpus/settings/* >"$work/seeds.log" 2>&1; then
+if ! NIGHTGLOW_FUZZ_CHECK_RESTART=1 "$target" "${common[@]}" "$seed_dir"/* >"$work/seeds.log" 2>&1; then
   cat "$work/seeds.log"
   echo "nightglow-fuzz: $name FAILED on a committed seed"
   exit 1
@@ -50,8 +53,8 @@ echo "$name: all $seeds seeds pass"
 pids=()
 for i in $(seq 1 "$jobs"); do
   "$target" "${common[@]}" -max_total_time="$seconds" -seed="$i" -print_final_stats=1 \
-    -dict="$here/settings.dict" -artifact_prefix="$work/artifacts/" \
-    "$work/corpus" "$here/corpus/settings" >"$work/log.$i" 2>&1 &
+    -dict="$dict" -artifact_prefix="$work/artifacts/" \
+    "$work/corpus" "$seed_dir" >"$work/log.$i" 2>&1 &
   pids+=($!)
 done
 rc=0
