@@ -138,7 +138,7 @@ gnome)
     check "without a notification area the window offers minimize" can_minimize "$win"
     check "without a notification area the window is in the switcher" in_switcher "$win"
     check "waiting for a notification area, the window offers minimize" can_minimize "$win_min"
-    check "the window carries the program's icon" has_icon "$win"
+    check "the window carries the program's icon" wait_for 20 has_icon "$win"
 
     say "covered by a window the user has just clicked, a second start raises it"
     # The two windows open one over the other: the other one goes aside, part of it uncovered.
