@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's entry: the application, its window and the event loop.
 #include "FontConfigReader.h"
+#include "NightglowIdentity.h"
 #include "TSingleInstance.h"
 #include "nightglow3Unit.h"
 
@@ -34,6 +35,9 @@ int main(int argc, char** argv)
     TFontConfigReader fontConfiguration;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Nightglow"));
+    // Wayland shells find the desktop entry, its name and icon by the window's app_id, which Qt
+    // takes from this; X11 has the window's class for it (StartupWMClass).
+    QGuiApplication::setDesktopFileName(QStringLiteral(NIGHTGLOW_APP_ID));
     // The title of the window and of every message box.
     QApplication::setApplicationDisplayName(QString::fromLatin1(TForm1::ProgramTitle));
     if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
@@ -46,7 +50,7 @@ int main(int argc, char** argv)
     // forward instead of writing the same file from two copies.
     TSingleInstance instance(TSingleInstance::UserFolderKey(QDir::currentPath()));
     if (!instance.Claim()) {
-        if (instance.ActivateRunning())
+        if (instance.ActivateRunning(TSingleInstance::ActivationToken()))
             return 0;
         qWarning("Nightglow runs in this folder already but does not answer");
         return 1;
@@ -60,6 +64,6 @@ int main(int argc, char** argv)
         form.move(frame.topLeft());
     }
     form.show();
-    instance.SetOnActivate([&form] { form.BringForward(); });
+    instance.SetOnActivate([&form](const QByteArray& t) { form.BringForward(t); });
     return QApplication::exec();
 }

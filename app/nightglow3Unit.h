@@ -9,6 +9,7 @@
 
 #include "Settings.h"
 
+#include <QByteArray>
 #include <QRect>
 #include <QWidget>
 
@@ -22,6 +23,7 @@ class QFrame;
 class QMenu;
 class QPushButton;
 class QTimer;
+class QWindow;
 class TCheckBox;
 class TImage;
 class TLabel;
@@ -258,8 +260,19 @@ public:
     // True while the window asks for a taskbar entry: minimized with no notification area to come
     // back from.
     bool WantsTaskbarEntry() const { return FMinimizedForWantOfTray; }
-    // Another start in this folder asks for the window: shown, restored and raised.
-    void BringForward();
+    // Another start in this folder asks for the window: shown, restored, raised and given the
+    // focus with what that start had for it (XDG_ACTIVATION_TOKEN on Wayland, DESKTOP_STARTUP_ID
+    // on X11; empty when it had none).
+    void BringForward(const QByteArray& ActivationToken);
+    // Whether the window system says when the window is minimized and brought back. Wayland's
+    // xdg-shell does not: Qt reads the window as not minimized right after showMinimized(), so there
+    // the window's own record of being minimized for want of a notification area stands alone.
+    bool WindowSystemReportsMinimized = true;
+
+    // The window's device-pixel ratio changed while it runs (its output's scale, another screen):
+    // the face and the picture set follow it. PictureRatio is the ratio they were chosen for.
+    void DevicePixelRatioChanged(qreal ratio);
+    qreal PictureRatio() const { return FPictureRatio; }
 
     // The picture and the icon of number 1 … 28 (Image1 … Image28, TrayIcon1 … TrayIcon28).
     TImage* MoonPicture(int number) const;
@@ -356,6 +369,15 @@ private:
     void ConnectHandlers();
     // The order Tab goes through the controls, and the names assistive technology reads.
     void CreateKeyboardOrderAndNames();
+    // Condenses the credit line where its font would take it past the window's edge.
+    void FitCreditLine();
+    // Reads moon picture number 1 … 28 for the window's present ratio.
+    std::function<QPixmap()> MoonPictureLoader(int number) const;
+    // Follows the window's screen and the screens' scales, for DevicePixelRatioChanged.
+    void WatchDevicePixelRatio();
+    void CheckDevicePixelRatio();
+    // Wayland's way of coming forward: the start's activation token (xdg-activation).
+    void BringForwardOnWayland(const QByteArray& ActivationToken);
 
     // Hides the window into the notification area, or, where the desktop has none, minimizes it
     // with a taskbar entry so that the user can still reach it.
@@ -421,4 +443,6 @@ private:
     TWaitEnd FWaitEnd = TWaitEnd::Minimize;
     QTimer* FTrayWait = nullptr;
     bool FClosing = false;
+    qreal FPictureRatio = 1.0;
+    QWindow* FWatchedWindow = nullptr;
 };

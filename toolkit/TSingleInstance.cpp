@@ -9,8 +9,10 @@
 #include <QLockFile>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -20,8 +22,10 @@
 
 namespace {
 
-const QByteArray Request = "activate\n";
+// "activate", a space and the token when there is one, and a line end.
+const QByteArray Request = "activate";
 const QByteArray Reply = "ok\n";
+constexpr int LongestToken = 255;
 
 // sun_path holds 108 bytes; keep well inside it.
 constexpr int LongestSocketPath = 100;
@@ -50,20 +54,41 @@ bool WaitFor(int fd, short events, const QDeadlineTimer& deadline)
     }
 }
 
+// A token passes on only as what the desktops hand out: printable ASCII without spaces, short.
+bool PlainToken(const QByteArray& token)
+{
+    return token.size() <= LongestToken
+        && std::all_of(token.begin(), token.end(), [](char c) { return c > 0x20 && c < 0x7f; });
+}
+
 // One request on an accepted connection, read with a short deadline: a client of the same user
-// that says nothing cannot hold up the window for long.
-bool ReadRequest(int fd)
+// that says nothing cannot hold up the window for long, nor one that never ends its line fill it.
+bool ReadRequest(int fd, QByteArray& token)
 {
     const QDeadlineTimer deadline(500);
+    const int longest = Request.size() + 1 + LongestToken + 1 + 64;
     QByteArray got;
-    char buffer[16];
-    while (got.size() < Request.size() && WaitFor(fd, POLLIN, deadline)) {
+    char buffer[128];
+    while (!got.contains('\n') && got.size() <= longest && WaitFor(fd, POLLIN, deadline)) {
         const ssize_t n = ::read(fd, buffer, sizeof(buffer));
         if (n <= 0)
             break;
         got.append(buffer, static_cast<int>(n));
     }
-    return got == Request;
+    const int end = got.indexOf('\n');
+    if (end < 0)
+        return false;
+    const QByteArray line = got.left(end);
+    if (line == Request) {
+        token.clear();
+        return true;
+    }
+    if (!line.startsWith(Request + ' '))
+        return false;
+    token = line.mid(Request.size() + 1);
+    if (!PlainToken(token))
+        token.clear();
+    return true;
 }
 
 } // namespace
@@ -143,37 +168,49 @@ void TSingleInstance::Accept()
         ucred peer{};
         socklen_t length = sizeof(peer);
         const bool sameUser = ::getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == getuid();
-        const bool asked = sameUser && ReadRequest(client);
+        QByteArray token;
+        const bool asked = sameUser && ReadRequest(client, token);
         if (asked)
             (void)!::write(client, Reply.constData(), static_cast<std::size_t>(Reply.size()));
         ::close(client);
         if (asked)
-            Activated();
+            Activated(token);
     }
 }
 
-void TSingleInstance::Activated()
+void TSingleInstance::Activated(const QByteArray& token)
 {
-    if (FOnActivate)
-        FOnActivate();
-    else
+    if (FOnActivate) {
+        FOnActivate(token);
+    } else {
         FRequested = true;
+        FRequestedToken = token;
+    }
 }
 
-void TSingleInstance::SetOnActivate(std::function<void()> handler)
+void TSingleInstance::SetOnActivate(std::function<void(const QByteArray&)> handler)
 {
     FOnActivate = std::move(handler);
     if (FRequested && FOnActivate) {
         FRequested = false;
-        FOnActivate();
+        FOnActivate(std::exchange(FRequestedToken, QByteArray()));
     }
 }
 
-bool TSingleInstance::ActivateRunning(int timeoutMs) const
+QByteArray TSingleInstance::ActivationToken()
+{
+    const QByteArray wayland = qgetenv("XDG_ACTIVATION_TOKEN");
+    return wayland.isEmpty() ? qgetenv("DESKTOP_STARTUP_ID") : wayland;
+}
+
+bool TSingleInstance::ActivateRunning(const QByteArray& ActivationToken, int timeoutMs) const
 {
     sockaddr_un address{};
     if (!FillAddress(FSocketPath, address))
         return false;
+    // A token the running copy would refuse is left out here already; the line stays one line.
+    const QByteArray request =
+        (PlainToken(ActivationToken) && !ActivationToken.isEmpty() ? Request + ' ' + ActivationToken : Request) + '\n';
     const QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired()) {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -181,7 +218,7 @@ bool TSingleInstance::ActivateRunning(int timeoutMs) const
             return false;
         if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0) {
             bool answered = false;
-            if (::write(fd, Request.constData(), static_cast<std::size_t>(Request.size())) == Request.size()) {
+            if (::write(fd, request.constData(), static_cast<std::size_t>(request.size())) == request.size()) {
                 QByteArray got;
                 char buffer[16];
                 while (got.size() < Reply.size() && WaitFor(fd, POLLIN, deadline)) {

@@ -31,13 +31,19 @@ public:
     // must not keep the program from running); it then answers later starts.
     bool Claim();
 
-    // For a later start: asks the running copy to come forward. True once it has answered; false
-    // when it gave no answer within timeoutMs (it may still be starting, so this keeps trying).
-    bool ActivateRunning(int timeoutMs = 5000) const;
+    // For a later start: asks the running copy to come forward, passing the token the desktop gave
+    // this start (see ActivationToken). True once it has answered; false when it gave no answer
+    // within timeoutMs (it may still be starting, so this keeps trying).
+    bool ActivateRunning(const QByteArray& ActivationToken, int timeoutMs = 5000) const;
 
-    // Runs in the first copy for each request; a request that came before this was set runs as
-    // soon as it is set.
-    void SetOnActivate(std::function<void()> handler);
+    // Runs in the first copy for each request, with the token that came with it: empty when none
+    // came or it was not at most 255 bytes of printable ASCII without spaces. A request that came
+    // before this was set runs as soon as it is set.
+    void SetOnActivate(std::function<void(const QByteArray& ActivationToken)> handler);
+
+    // What this start has to let the running copy take the focus: XDG_ACTIVATION_TOKEN (Wayland)
+    // when set and not empty, else DESKTOP_STARTUP_ID (X11), else nothing.
+    static QByteArray ActivationToken();
 
     const QString& SocketPath() const { return FSocketPath; }
     const QString& LockFileName() const { return FLockFileName; }
@@ -47,13 +53,14 @@ public:
 
 private:
     void Accept();
-    void Activated();
+    void Activated(const QByteArray& token);
 
     QString FSocketPath;
     QString FLockFileName;
     std::unique_ptr<QLockFile> FLock;
     int FListener = -1;
     QSocketNotifier* FListening = nullptr;
-    std::function<void()> FOnActivate;
+    std::function<void(const QByteArray&)> FOnActivate;
     bool FRequested = false;
+    QByteArray FRequestedToken;
 };

@@ -302,7 +302,7 @@ TEST_F(Tray, BringForwardFromEveryState)
         TrayAvailable = c.tray;
         c.put(*Form);
         QApplication::processEvents();
-        Form->BringForward();
+        Form->BringForward(QByteArray());
         QApplication::processEvents();
         EXPECT_FALSE(Form->isHidden()) << c.what;
         EXPECT_FALSE(Form->isMinimized()) << c.what;

@@ -16,10 +16,10 @@
 namespace {
 
 // Runs a later start's request on its own thread while this one answers, as two processes would.
-bool ActivateFromAnotherStart(const TSingleInstance& later, int timeoutMs)
+bool ActivateFromAnotherStart(const TSingleInstance& later, int timeoutMs, const QByteArray& token = QByteArray())
 {
     std::atomic<int> result{-1};
-    std::thread start([&] { result = later.ActivateRunning(timeoutMs) ? 1 : 0; });
+    std::thread start([&] { result = later.ActivateRunning(token, timeoutMs) ? 1 : 0; });
     QElapsedTimer clock;
     clock.start();
     while (result < 0 && clock.elapsed() < timeoutMs + 2000)
@@ -40,7 +40,7 @@ TEST(SingleInstance, FirstStartClaimsSameFolderAsksDifferentFolderRuns)
     TSingleInstance first(TSingleInstance::UserFolderKey(folderA.path()), runtime.path());
     ASSERT_TRUE(first.Claim());
     int activations = 0;
-    first.SetOnActivate([&] { ++activations; });
+    first.SetOnActivate([&](const QByteArray&) { ++activations; });
 
     TSingleInstance second(TSingleInstance::UserFolderKey(folderA.path()), runtime.path());
     EXPECT_FALSE(second.Claim()) << "the same folder runs once";
@@ -66,7 +66,7 @@ TEST(SingleInstance, RequestBeforeTheWindowExistsIsKept)
     ASSERT_FALSE(second.Claim());
     EXPECT_TRUE(ActivateFromAnotherStart(second, 3000));
     int activations = 0;
-    first.SetOnActivate([&] { ++activations; });
+    first.SetOnActivate([&](const QByteArray&) { ++activations; });
     EXPECT_EQ(activations, 1) << "a request that came during start-up is answered once the window is there";
 }
 
@@ -84,7 +84,7 @@ TEST(SingleInstance, EndedCopyFreesTheFolderAndNoAnswerIsFalse)
     TSingleInstance nobody("another key", runtime.path());
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(nobody.ActivateRunning(300)) << "no copy listens";
+    EXPECT_FALSE(nobody.ActivateRunning(QByteArray(), 300)) << "no copy listens";
     EXPECT_LT(clock.elapsed(), 2000);
 }
 
@@ -102,5 +102,36 @@ TEST(SingleInstance, NamesFitASocketPath)
         TSingleInstance second(longKey, folder);
         EXPECT_FALSE(second.Claim());
         EXPECT_TRUE(ActivateFromAnotherStart(second, 3000)) << folder.toStdString();
+    }
+}
+
+TEST(SingleInstance, TheStartsTokenReachesTheRunningCopyOnlyWhenPlain)
+{
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    TSingleInstance first("key", runtime.path());
+    ASSERT_TRUE(first.Claim());
+    QList<QByteArray> got;
+    first.SetOnActivate([&](const QByteArray& token) { got << token; });
+    TSingleInstance later("key", runtime.path());
+    ASSERT_FALSE(later.Claim());
+    const struct {
+        const char* what;
+        QByteArray sent, handed;
+    } cases[] = {
+        {"none", "", ""},
+        {"a Wayland token", "e1d3c0de-1234_kwin-0", "e1d3c0de-1234_kwin-0"},
+        {"an X11 startup id", "nightglow-17-host-xdotool-0_TIME123", "nightglow-17-host-xdotool-0_TIME123"},
+        {"255 bytes", QByteArray(255, 'x'), QByteArray(255, 'x')},
+        {"256 bytes", QByteArray(256, 'x'), ""},
+        {"a space", "two words", ""},
+        {"a line end", "one\nactivate two", ""},
+        {"a byte above ASCII", "caf\xc3\xa9", ""},
+    };
+    for (const auto& c : cases) {
+        got.clear();
+        EXPECT_TRUE(ActivateFromAnotherStart(later, 3000, c.sent)) << c.what;
+        ASSERT_EQ(got.size(), 1) << c.what << ": one request, one activation";
+        EXPECT_EQ(got.first(), c.handed) << c.what;
     }
 }
