@@ -475,7 +475,9 @@ void TForm1::DevicePixelRatioChanged(qreal ratio)
 
 void TForm1::WatchDevicePixelRatio()
 {
-    CheckDevicePixelRatio();
+    // A change while the window was hidden; the window itself is made anew only on a change
+    // while it is shown (CheckDevicePixelRatio).
+    DevicePixelRatioChanged(devicePixelRatioF());
     QWindow* window = windowHandle();
     if (!window || window == FWatchedWindow)
         return;
@@ -495,8 +497,25 @@ void TForm1::WatchDevicePixelRatio()
 
 void TForm1::CheckDevicePixelRatio()
 {
-    if (const QWindow* window = windowHandle())
-        DevicePixelRatioChanged(window->devicePixelRatio());
+    QWindow* window = windowHandle();
+    if (!window)
+        return;
+    // The widget's ratio is its screen's, which Qt updates at once.
+    DevicePixelRatioChanged(devicePixelRatioF());
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && isVisible()
+        && window->devicePixelRatio() != devicePixelRatioF())
+        RemapForNewScaleOnWayland();
+}
+
+void TForm1::RemapForNewScaleOnWayland()
+{
+    // Qt 6.4's wayland plugin sets a surface's buffer scale only when the surface enters an output:
+    // after the scale of the output it is on changes, the window paints at the new ratio into a
+    // buffer of the old one and shows a part of itself. A surface made anew gets the new scale.
+    QWindow* window = windowHandle();
+    hide();
+    window->destroy();
+    show();
 }
 
 void TForm1::CreateHiddenButtons()

@@ -376,6 +376,7 @@ private:
     // Follows the window's screen and the screens' scales, for DevicePixelRatioChanged.
     void WatchDevicePixelRatio();
     void CheckDevicePixelRatio();
+    void RemapForNewScaleOnWayland();
     // Wayland's way of coming forward: the start's activation token (xdg-activation).
     void BringForwardOnWayland(const QByteArray& ActivationToken);
 
