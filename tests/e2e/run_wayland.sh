@@ -6,10 +6,12 @@
 #   - the window's app_id is the desktop entry's id, and the start shows one window, no other;
 #   - after the output's scale goes from 1 to 2, the window looks as one started at 2x (the face
 #     and the pictures follow the new ratio), not as a 1x window enlarged;
+#   - a second start in the same folder, with a token from sway as a launcher passes it on, gives
+#     the running window the focus;
 #   - the left click on the icon (the host's Activate call) opens the window, no menu window.
 # sway refuses to run as root: as root, everything runs as the unprivileged user 65534 with a
 # runtime folder of its own. Screenshots (grim) go to the output folder.
-# usage: run_wayland.sh <program> <output folder>
+# usage: run_wayland.sh <program> <output folder> [activation_token tool]
 set -uo pipefail
 
 program=$(readlink -f "$1")
@@ -29,6 +31,7 @@ if [ -z "${NIGHTGLOW_WAYLAND_INNER:-}" ]; then
     trap 'rm -rf "$work"' EXIT
     # The program is copied where the unprivileged user may run it.
     cp "$program" "$work/nightglow"
+    [ -n "${3:-}" ] && cp "$3" "$work/activation_token"
     chmod 755 "$work" "$work/nightglow"
     if [ "$(id -u)" -eq 0 ]; then
         chown 65534:65534 "$work"
@@ -39,16 +42,17 @@ if [ -z "${NIGHTGLOW_WAYLAND_INNER:-}" ]; then
     mkdir -p "$work/runtime" && chmod 700 "$work/runtime"
     [ "$(id -u)" -eq 0 ] && chown -R 65534:65534 "$work"
     env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 HOME="$work" XDG_RUNTIME_DIR="$work/runtime" \
-        XDG_CONFIG_HOME="$work/config" NIGHTGLOW_WAYLAND_INNER=1 NIGHTGLOW_E2E_WORK="$work" \
-        "${as_user[@]}" dbus-run-session -- bash "$0" "$work/nightglow" "$work/shots" "${3:-}"
+        XDG_CONFIG_HOME="$work/config" NIGHTGLOW_WAYLAND_INNER=1 NIGHTGLOW_E2E_WORK="$work" NIGHTGLOW_WL_DEBUG="${NIGHTGLOW_WL_DEBUG:-}" \
+        "${as_user[@]}" dbus-run-session -- bash "$0" "$work/nightglow" "$work/shots" "${3:+$work/activation_token}"
     status=$?
-    cp -r "$work/shots/wayland/." "$out/" 2>/dev/null; cp "$work"/*.log "$out/" 2>/dev/null
+    cp -r "$work/shots/wayland/." "$out/" 2>/dev/null; cp "$work"/*.log "$out/" 2>/dev/null; cp "$work/a/out.log" "$out/first-window.log" 2>/dev/null
     [ $status -eq 0 ] || { echo "-- logs:"; tail -n 20 "$work"/*.log 2>/dev/null; }
     exit $status
 fi
 
 # --- inside: the unprivileged user, its own session bus ---------------------------------------
 work=$NIGHTGLOW_E2E_WORK
+token_tool=${3:-}
 pids=()
 cleanup() { local p; for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; done; wait 2>/dev/null; }
 trap cleanup EXIT
@@ -67,7 +71,7 @@ import json, sys
 def walk(n):
     if n.get("pid") and n.get("type") in ("con", "floating_con"):
         r = n["rect"]
-        print(n["pid"], n.get("app_id"), int(n.get("focused", False)), r["x"], r["y"], r["width"], r["height"])
+        print(n["pid"], n.get("app_id"), int(n.get("focused", False)), r["x"], r["y"], r["width"], r["height"], int(n.get("urgent", False)))
     for c in n.get("nodes", []) + n.get("floating_nodes", []):
         walk(c)
 walk(json.load(sys.stdin))'
@@ -100,7 +104,7 @@ say "sway on $WAYLAND_DISPLAY"
 # A settings file for a fixed place (59°N, 18°E) and time zone; line 11: start minimized.
 settings() { printf '59\r\n181\r\n0\r\n12\r\n0\r\n0\r\n0\r\n00\r\n00\r\n0\r\n%s\r\n0\r\n' "$2" >"$1/mfpref.ini"; }
 start() { # folder; the pid goes into $started
-    (cd "$1" && exec "$program" >"$1/out.log" 2>&1) &
+    (cd "$1" && if [ -n "$NIGHTGLOW_WL_DEBUG" ]; then export WAYLAND_DEBUG=1; fi && exec "$program" >"$1/out.log" 2>&1) &
     started=$!
     pids+=("$started")
 }
@@ -108,7 +112,7 @@ window_shot() { # pid file: the window's rectangle at the output's present scale
     local v
     v=$(view_of "$1")
     [ -n "$v" ] || return 1
-    read -r _ _ _ x y w h <<<"$v"
+    read -r _ _ _ x y w h _ <<<"$v"
     grim -g "$x,$y ${w}x$h" "$2"
 }
 # Pixels that differ between two pictures of the same size in a region given in logical pixels
@@ -128,7 +132,7 @@ start "$work/a"
 a=$started
 wait_for 150 has_view "$a" || fail "the window never showed: $(cat "$work/a/out.log")"
 sleep 4 # the picture's animation
-read -r _ app_id _ _ _ w h <<<"$(view_of "$a")"
+read -r _ app_id _ _ _ w h _ <<<"$(view_of "$a")"
 say "window: app_id $app_id, ${w}x$h"
 # The desktop entry is packaging/org.nightglow.Nightglow.desktop.
 [ "$app_id" = org.nightglow.Nightglow ] || fault "app_id is '$app_id', not the desktop entry's id org.nightglow.Nightglow"
@@ -155,6 +159,38 @@ say "after the change, against a start at 2x: $picture pixels of the picture dif
 [ "${text%%.*}" -lt 400 ] || fault "the face stays the 1x one after the scale change ($text pixels differ)"
 swaymsg output HEADLESS-1 scale 1 >/dev/null
 sleep 1
+
+# --- a second start in the first folder, with a launcher's activation token -------------------
+b_focused() { [ "$(focused_pid)" = "$b" ]; }
+a_focused() { [ "$(focused_pid)" = "$a" ]; }
+if [ -z "$token_tool" ]; then
+    say "second start: skipped, no tool to ask sway for an activation token (libwayland-dev, wayland-protocols)"
+else
+    wait_for 50 b_focused || fail "the newest window has not the focus: $(views)"
+    second_start() {
+        local token status
+        token=$("$token_tool" org.nightglow.Nightglow) || fail "sway gives no activation token"
+        (cd "$work/a" && XDG_ACTIVATION_TOKEN=$token exec "$program" >>"$work/second-start.log" 2>&1)
+        status=$?
+        [ $status -eq 0 ] || fault "the second start ended with status $status"
+    }
+    a_urgent() { view_of "$a" | awk '$8 == 1' | grep -q .; }
+    # sway's own default: a window asking with a valid token is marked urgent.
+    second_start
+    if wait_for 50 a_urgent; then
+        say "second start, sway's default: the running window is marked urgent"
+    else
+        fault "a second start does not ask for the running window's activation: $(views | tr '\n' ';')"
+    fi
+    # Where sway is told to give it the focus, the window gets it.
+    swaymsg focus_on_window_activation focus >/dev/null
+    second_start
+    if wait_for 50 a_focused; then
+        say "second start, focus_on_window_activation focus: the running window has the focus"
+    else
+        fault "a second start does not give the running window the focus: $(views | tr '\n' ';')"
+    fi
+fi
 
 # --- the left click on the icon, with waybar's tray as the notification area --------------------
 kill "$b" 2>/dev/null
