@@ -8,6 +8,8 @@
 #     and the pictures follow the new ratio), not as a 1x window enlarged;
 #   - a second start in the same folder, with a token from sway as a launcher passes it on, gives
 #     the running window the focus;
+#   - Hide with no notification area keeps the window reachable, and a tray that comes later
+#     takes it (Qt reads the window as not minimized right after minimizing it here);
 #   - the left click on the icon (the host's Activate call) opens the window, no menu window.
 # sway refuses to run as root: as root, everything runs as the unprivileged user 65534 with a
 # runtime folder of its own. Screenshots (grim) go to the output folder.
@@ -45,7 +47,7 @@ if [ -z "${NIGHTGLOW_WAYLAND_INNER:-}" ]; then
         XDG_CONFIG_HOME="$work/config" NIGHTGLOW_WAYLAND_INNER=1 NIGHTGLOW_E2E_WORK="$work" NIGHTGLOW_WL_DEBUG="${NIGHTGLOW_WL_DEBUG:-}" \
         "${as_user[@]}" dbus-run-session -- bash "$0" "$work/nightglow" "$work/shots" "${3:+$work/activation_token}"
     status=$?
-    cp -r "$work/shots/wayland/." "$out/" 2>/dev/null; cp "$work"/*.log "$out/" 2>/dev/null; cp "$work/a/out.log" "$out/first-window.log" 2>/dev/null
+    cp -r "$work/shots/wayland/." "$out/" 2>/dev/null; cp "$work"/*.log "$out/" 2>/dev/null; cp "$work/a/out.log" "$out/first-window.log" 2>/dev/null; cp "$work/b/out.log" "$out/second-window.log" 2>/dev/null; cp "$work/c/out.log" "$out/third-window.log" 2>/dev/null
     [ $status -eq 0 ] || { echo "-- logs:"; tail -n 20 "$work"/*.log 2>/dev/null; }
     exit $status
 fi
@@ -56,7 +58,7 @@ token_tool=${3:-}
 pids=()
 cleanup() { local p; for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; done; wait 2>/dev/null; }
 trap cleanup EXIT
-fail() { echo "FAIL (wayland): $*"; grim "$out/failure.png" 2>/dev/null; swaymsg -t get_tree >"$out/failure-tree.json" 2>/dev/null; exit 1; }
+fail() { echo "FAIL (wayland): $*"; ps -o pid,stat,etime,args -p "$(IFS=,; echo "${pids[*]}")" 2>/dev/null; grim "$out/failure.png" 2>/dev/null; swaymsg -t get_tree >"$out/failure-tree.json" 2>/dev/null; exit 1; }
 say() { echo "-- $*"; }
 # A fault that leaves the rest worth checking: counted, and the run fails at its end.
 failures=0
@@ -126,7 +128,7 @@ differ() { # a b WxH+X+Y
 }
 
 # --- the first window --------------------------------------------------------------------------
-mkdir -p "$work/a" "$work/b"
+mkdir -p "$work/a" "$work/b" "$work/c"
 settings "$work/a" 0
 start "$work/a"
 a=$started
@@ -166,7 +168,9 @@ a_focused() { [ "$(focused_pid)" = "$a" ]; }
 if [ -z "$token_tool" ]; then
     say "second start: skipped, no tool to ask sway for an activation token (libwayland-dev, wayland-protocols)"
 else
-    wait_for 50 b_focused || fail "the newest window has not the focus: $(views)"
+    # Both windows were made anew at the scale changes; the other one is given the focus.
+    swaymsg "[pid=$b] focus" >/dev/null
+    wait_for 50 b_focused || fail "the other window has not the focus: $(views)"
     second_start() {
         local token status
         token=$("$token_tool" org.nightglow.Nightglow) || fail "sway gives no activation token"
@@ -192,6 +196,27 @@ else
     fi
 fi
 
+# --- Hide with no notification area, then one comes -------------------------------------------
+# Hide is five Tabs from the year list, which has the focus at start; wtype types on sway's
+# virtual keyboard.
+if command -v wtype >/dev/null; then
+    settings "$work/c" 0
+    start "$work/c"
+    c=$started
+    wait_for 150 has_view "$c" || fail "the third window never showed"
+    c_focused() { [ "$(focused_pid)" = "$c" ]; }
+    wait_for 50 c_focused || fail "the third window has not the focus: $(views)"
+    sleep 1.5 # the second start-up phase
+    wtype -s 500 -d 50 -k Tab -k Tab -k Tab -k Tab -k Tab -k space
+    grim "$out/after-keys.png"
+    sleep 1
+    has_view "$c" || fault "Hide with no notification area leaves no window to reach"
+    want_of_tray=1
+else
+    say "Hide without a notification area: skipped, wtype is not installed"
+    want_of_tray=0
+fi
+
 # --- the left click on the icon, with waybar's tray as the notification area --------------------
 kill "$b" 2>/dev/null
 cat >"$work/waybar.json" <<'EOF'
@@ -199,15 +224,28 @@ cat >"$work/waybar.json" <<'EOF'
 EOF
 waybar -c "$work/waybar.json" >"$work/waybar.log" 2>&1 &
 pids+=($!)
-item_of() { # the bus name and path of the program's StatusNotifierItem
-    gdbus call --session -d org.kde.StatusNotifierWatcher -o /StatusNotifierWatcher \
+item_of() { # the bus name and path of the StatusNotifierItem of the program with the given pid
+    local item owner
+    for item in $(gdbus call --session -d org.kde.StatusNotifierWatcher -o /StatusNotifierWatcher \
         -m org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher RegisteredStatusNotifierItems 2>/dev/null |
-        grep -o "[^'\[ ]*/StatusNotifierItem" | head -n1
+        grep -o "[^'\[ ]*/StatusNotifierItem"); do
+        owner=$(gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus \
+            -m org.freedesktop.DBus.GetConnectionUnixProcessID "${item%%/*}" 2>/dev/null | sed -n 's/^(uint32 \([0-9]*\),)$/\1/p')
+        [ "$owner" = "$1" ] && { echo "$item"; return 0; }
+    done
+    return 1
 }
-has_item() { [ -n "$(item_of)" ]; }
+has_item() { [ -n "$(item_of "$a")" ]; }
 wait_for 150 has_item || fail "the icon never registered with waybar's tray: $(tail -n 5 "$work/waybar.log")"
-item=$(item_of)
+item=$(item_of "$a")
 say "icon: $item"
+if [ "$want_of_tray" = 1 ]; then
+    if wait_for 50 no_view "$c"; then
+        say "Hide without a notification area: the tray that came took the window"
+    else
+        fault "the window put away for want of a notification area stays out when one comes: $(views | tr '\n' ';')"
+    fi
+fi
 grim "$out/tray-1x.png"
 # What waybar sends for a left click.
 gdbus call --session -d "${item%%/*}" -o "/${item#*/}" -m org.kde.StatusNotifierItem.Activate 10 10 >/dev/null \
