@@ -6,19 +6,20 @@
 #   - the window's app_id is the desktop entry's id, and the start shows one window, no other;
 #   - after the output's scale goes from 1 to 2, the window looks as one started at 2x (the face
 #     and the pictures follow the new ratio), not as a 1x window enlarged;
-#   - a second start in the same folder, with a token from sway as a launcher passes it on, gives
-#     the running window the focus;
+#   - a second start in the same folder, with a token from sway as a launcher passes it on, marks
+#     the running window urgent (sway's default) or gives it the focus (focus_on_window_activation
+#     focus);
 #   - Hide with no notification area keeps the window reachable, and a tray that comes later
 #     takes it (Qt reads the window as not minimized right after minimizing it here);
 #   - the left click on the icon (the host's Activate call) opens the window, no menu window.
 # sway refuses to run as root: as root, everything runs as the unprivileged user 65534 with a
 # runtime folder of its own. Screenshots (grim) go to the output folder.
+# NIGHTGLOW_WL_DEBUG=1 logs the program's Wayland requests and events (WAYLAND_DEBUG) into the output folder.
 # usage: run_wayland.sh <program> <output folder> [activation_token tool]
 set -uo pipefail
 
 program=$(readlink -f "$1")
 out=$(readlink -f "$2")/wayland
-here=$(dirname "$(readlink -f "$0")")
 mkdir -p "$out"
 
 for tool in sway swaymsg grim waybar dbus-run-session gdbus setpriv compare convert python3; do
@@ -43,7 +44,10 @@ if [ -z "${NIGHTGLOW_WAYLAND_INNER:-}" ]; then
     fi
     mkdir -p "$work/runtime" && chmod 700 "$work/runtime"
     [ "$(id -u)" -eq 0 ] && chown -R 65534:65534 "$work"
+    # The sanitizers' settings go through, for a sanitized build.
     env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 HOME="$work" XDG_RUNTIME_DIR="$work/runtime" \
+        ${ASAN_OPTIONS+ASAN_OPTIONS="$ASAN_OPTIONS"} ${UBSAN_OPTIONS+UBSAN_OPTIONS="$UBSAN_OPTIONS"} \
+        ${LSAN_OPTIONS+LSAN_OPTIONS="$LSAN_OPTIONS"} \
         XDG_CONFIG_HOME="$work/config" NIGHTGLOW_WAYLAND_INNER=1 NIGHTGLOW_E2E_WORK="$work" NIGHTGLOW_WL_DEBUG="${NIGHTGLOW_WL_DEBUG:-}" \
         "${as_user[@]}" dbus-run-session -- bash "$0" "$work/nightglow" "$work/shots" "${3:+$work/activation_token}"
     status=$?
