@@ -25,6 +25,7 @@ packages=(
   fonts-wine fonts-liberation2 fonts-dejavu-core
   xvfb xauth openbox tint2 xdotool x11-utils imagemagick dbus libxcb-damage0-dev faketime xfce4-panel
   at-spi2-core python3-pyatspi mutter python3-dbus
+  sway grim waybar qt6-wayland libglib2.0-bin wtype libwayland-dev wayland-protocols
   desktop-file-utils appstream reuse man-db
   dpkg-dev file lintian
   clang libclang-rt-14-dev

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's entry: the application, its window and the event loop.
 #include "FontConfigReader.h"
+#include "NightglowIdentity.h"
 #include "TSingleInstance.h"
 #include "nightglow3Unit.h"
 
@@ -36,6 +37,9 @@ int main(int argc, char** argv)
     TFontConfigReader fontConfiguration;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Nightglow"));
+    // Wayland shells find the desktop entry, its name and icon by the window's app_id, which Qt
+    // takes from this; X11 has the window's class for it (StartupWMClass).
+    QGuiApplication::setDesktopFileName(QStringLiteral(NIGHTGLOW_APP_ID));
     // The title of the window and of every message box.
     QApplication::setApplicationDisplayName(QString::fromLatin1(TForm1::ProgramTitle));
     if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))

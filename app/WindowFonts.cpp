@@ -29,18 +29,22 @@ QString BitmapFaceFamily()
     return family;
 }
 
-// The bitmap face is only sharp where a window pixel is a screen pixel: at any other device-pixel
-// ratio Qt puts its 1x glyphs at scaled places and the text falls apart. A window may move to any
-// screen, so every screen must be at 1x.
-bool EveryScreenAtOneToOne()
+} // namespace
+
+qreal StartRatio()
 {
     const QList<QScreen*> screens = QGuiApplication::screens();
     if (screens.isEmpty())
-        return qGuiApp->devicePixelRatio() == 1.0;
-    return std::all_of(screens.begin(), screens.end(), [](const QScreen* s) { return s->devicePixelRatio() == 1.0; });
+        return qGuiApp->devicePixelRatio();
+    qreal lowest = screens.first()->devicePixelRatio();
+    qreal highest = std::max(lowest, qGuiApp->devicePixelRatio());
+    for (const QScreen* screen : screens) {
+        lowest = std::min(lowest, screen->devicePixelRatio());
+        highest = std::max(highest, screen->devicePixelRatio());
+    }
+    // Above 1x anywhere, the densest screen decides; screens all below 1x are not one to one either.
+    return highest > 1.0 ? highest : lowest;
 }
-
-} // namespace
 
 QFont OutlineFont(int pixels, bool bold)
 {
@@ -53,9 +57,11 @@ QFont OutlineFont(int pixels, bool bold)
     return font;
 }
 
-QFont WindowFont(int pixels, bool bold)
+QFont WindowFont(int pixels, bool bold, qreal ratio)
 {
-    const QString family = pixels == 11 && EveryScreenAtOneToOne() ? BitmapFaceFamily() : QString();
+    // The bitmap face is only sharp where a window pixel is a screen pixel: at any other
+    // device-pixel ratio Qt puts its 1x glyphs at scaled places and the text falls apart.
+    const QString family = pixels == 11 && ratio == 1.0 ? BitmapFaceFamily() : QString();
     if (family.isEmpty())
         return OutlineFont(pixels, bold);
     QFont font = OutlineFont(pixels, bold);

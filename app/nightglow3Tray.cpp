@@ -89,7 +89,9 @@ void TForm1::HideIntoTray()
     // Waiting for a notification area: the window stays as it is until one comes or the wait ends.
     if (FHidePending)
         return;
-    if (!FMinimizedForWantOfTray || !isMinimized())
+    // Where the window system never says the window is minimized, the record stands: minimizing
+    // again would map the window anew at each arrival of the animation.
+    if (!FMinimizedForWantOfTray || (WindowSystemReportsMinimized && !isMinimized()))
         MinimizeForWantOfTray();
 }
 
@@ -168,10 +170,13 @@ void TForm1::NotificationAreaChanged()
 
 void TForm1::BringForward(const QByteArray& ActivationToken)
 {
-    Q_UNUSED(ActivationToken);
     // The user has asked for the window; a start that was to hide does not hide it after all.
     State.MinimizePending = 0;
     StopWaitingForTray();
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        BringForwardOnWayland(ActivationToken);
+        return;
+    }
     if (isHidden() || isMinimized() || State.HiddenInTray == 1)
         Open1Click(this);
     raise();
@@ -207,6 +212,25 @@ bool TForm1::TaskbarEntry() const
     return FMinimizedForWantOfTray || !TrayPresent();
 }
 
+void TForm1::BringForwardOnWayland(const QByteArray& ActivationToken)
+{
+    // A compositor gives the focus to another client's window only with a token from the
+    // launcher; Qt's wayland plugin takes it from the environment when the window asks to be
+    // activated, and when a window maps.
+    if (ActivationToken.isEmpty())
+        qunsetenv("XDG_ACTIVATION_TOKEN"); // nothing stale from an earlier request
+    else
+        qputenv("XDG_ACTIVATION_TOKEN", ActivationToken);
+    // Minimized or not, the window system does not say: a window that was put away maps anew.
+    if (isHidden() || State.HiddenInTray == 1 || FMinimizedForWantOfTray) {
+        Open1Click(this);
+    } else {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        raise();
+    }
+    activateWindow();
+}
+
 void TForm1::ApplyTaskbarPresence()
 {
     X11WindowState::SetTaskbarEntry(this, TaskbarEntry());
@@ -220,6 +244,7 @@ void TForm1::showEvent(QShowEvent* event)
     FMappedWithEntry = TaskbarEntry();
     ApplyTaskbarPresence();
     UpdateBlinking();
+    WatchDevicePixelRatio();
 }
 
 void TForm1::hideEvent(QHideEvent* event)
@@ -234,7 +259,7 @@ void TForm1::changeEvent(QEvent* event)
     if (event->type() != QEvent::WindowStateChange)
         return;
     UpdateBlinking();
-    if (FMinimizedForWantOfTray && !isMinimized()) {
+    if (FMinimizedForWantOfTray && !isMinimized() && WindowSystemReportsMinimized) {
         // Brought back from the taskbar: the window is shown again, and off the taskbar.
         FMinimizedForWantOfTray = false;
         State.HiddenInTray = 0;

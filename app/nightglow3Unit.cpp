@@ -27,12 +27,15 @@
 #include <QApplication>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QHash>
 #include <QIcon>
 #include <QMenu>
+#include <QMetaObject>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -45,28 +48,33 @@ namespace {
 const TCalendarOptions CalendarOptionsOfTheWindow{coAutoDeleteMarks, coCalcAstroData, coGridLines, coFrameSelection,
                                                   coShowMarks,       coUseCurrentDate};
 
-// The pictures drawn at twice the size serve every screen above 1x: sharp at 2x, scaled down
-// smoothly elsewhere. Any such screen asks for them, as the window may move there.
-qreal PictureRatio()
-{
-    qreal highest = qGuiApp->devicePixelRatio();
-    for (const QScreen* screen : QGuiApplication::screens())
-        highest = std::max(highest, screen->devicePixelRatio());
-    return highest;
-}
-
 // The one place where a picture of the program becomes pixels. At 1x: the ready form the build
 // made of it where there is one (drawn as it lies in the program, nothing unpacked), else the file
-// itself; above 1x the picture drawn at twice the size where there is one.
-QPixmap Asset(const QString& name)
+// itself; above 1x the picture drawn at twice the size where there is one (sharp at 2x, scaled
+// down smoothly elsewhere).
+QPixmap AssetPixmap(const QString& name, qreal ratio)
 {
-    const qreal ratio = PictureRatio();
     if (ratio <= 1.0) {
         const QImage ready = Assets::ReadyPicture(name);
         if (!ready.isNull())
             return QPixmap::fromImage(ready);
     }
     return ReadPicture(PictureFileFor(Assets::Path(name), ratio));
+}
+
+// A picture with the name it was read by, so that a control can read it anew when the window's
+// device-pixel ratio changes.
+struct TAssetPicture {
+    QString Name;
+    QPixmap Pixmap;
+};
+
+// The control's property that keeps the name of the picture it shows.
+const char* const AssetNameProperty = "nightglowAsset";
+
+TAssetPicture Asset(const QString& name)
+{
+    return {name, AssetPixmap(name, WindowFonts::StartRatio())};
 }
 
 // Likewise for an icon, with all its sizes; the ready form needs no image plugin.
@@ -121,8 +129,10 @@ TForm1::TForm1(TMessageSink* messages, QWidget* parent)
     QApplication::setWindowIcon(IconAsset(QStringLiteral("nightglow.ico")));
     setWindowIcon(QApplication::windowIcon());
     setFixedSize(800, 480);
-    setFont(WindowFont(11, false));
+    FPictureRatio = WindowFonts::StartRatio();
+    setFont(WindowFont(11, false, FPictureRatio));
     NotificationAreaAvailable = [] { return TTrayIcon::Available(); };
+    WindowSystemReportsMinimized = !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 
     CreateBackground();
     CreatePhasePicture();
@@ -174,12 +184,14 @@ void TForm1::ShowMessage(const QString& text)
 
 namespace {
 
-TImage* NewImage(QWidget* parent, const char* name, const QRect& bounds, const QPixmap& picture = QPixmap())
+TImage* NewImage(QWidget* parent, const char* name, const QRect& bounds, const TAssetPicture& picture = TAssetPicture())
 {
     auto* image = new TImage(parent);
     image->setObjectName(QString::fromLatin1(name));
     image->setGeometry(bounds);
-    image->SetPicture(picture);
+    image->SetPicture(picture.Pixmap);
+    if (!picture.Name.isEmpty())
+        image->setProperty(AssetNameProperty, picture.Name);
     return image;
 }
 
@@ -189,7 +201,7 @@ TLabel* NewLabel(QWidget* parent, const char* name, int left, int top, const QSt
 {
     auto* label = new TLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
-    label->setFont(WindowFont(pixels, bold));
+    label->setFont(WindowFont(pixels, bold, WindowFonts::StartRatio()));
     label->SetFontColor(colour);
     label->SetCaption(caption);
     label->SetBounds(left, top);
@@ -263,7 +275,7 @@ void TForm1::CreatePhasePicture()
         const int top = Assets::MoonPictureTop + Assets::MoonPictureDrop(n);
         TImage* image = NewImage(Panel1, names[n - 1], QRect(5, top, 300, 300));
         // Read when shown and let go when hidden: only the picture on screen holds its pixels.
-        image->SetPictureLoader([n] { return Asset(QStringLiteral("Image%1.bmp").arg(n)); });
+        image->SetPictureLoader(MoonPictureLoader(n));
         image->hide();
         *members[n - 1] = image;
         FMoonPictures[static_cast<std::size_t>(n)] = image;
@@ -353,8 +365,8 @@ void TForm1::CreateCalendarAndMap()
 
     prick = NewImage(Panelmap, "prick", QRect(180, 32, 5, 5), Asset(QStringLiteral("prick.ico")));
     // Pictures shown twice are read once; the controls share them.
-    const QPixmap across = Asset(QStringLiteral("hline.bmp"));
-    const QPixmap upright = Asset(QStringLiteral("vline.bmp"));
+    const TAssetPicture across = Asset(QStringLiteral("hline.bmp"));
+    const TAssetPicture upright = Asset(QStringLiteral("vline.bmp"));
     vansterhoger1 = NewImage(Panelmap, "vansterhoger1", QRect(0, 32, 360, 1), across);
     vansterhoger2 = NewImage(Panelmap, "vansterhoger2", QRect(0, 34, 360, 1), across);
     uppner1 = NewImage(Panelmap, "uppner1", QRect(0, 0, 1, 180), upright);
@@ -386,7 +398,7 @@ void TForm1::CreateMoonSunBlock()
     nedgang = NewLabel(this, "nedgang", 698, 236, first);
     Label19 = NewLabel(this, "Label19", 698, 255, QStringLiteral("Moon Phase:"));
     ManFasVarde = NewLabel(this, "ManFasVarde", 711, 268, first);
-    const QPixmap marker = Asset(QStringLiteral("marker.bmp"));
+    const TAssetPicture marker = Asset(QStringLiteral("marker.bmp"));
     Image30 = NewImage(this, "Image30", QRect(699, 271, 10, 7), marker);
     Label22 = NewLabel(this, "Label22", 698, 287, QStringLiteral("Moon Distance:"));
     mandistans = NewLabel(this, "mandistans", 711, 300, first);
@@ -422,6 +434,11 @@ void TForm1::CreateBottomLines()
     Label3 = NewLabel(this, "Label3", 314, 461, QStringLiteral(NIGHTGLOW_WEB_HOST "   " NIGHTGLOW_MAINTAINER_EMAIL),
                       Qt::white, false);
     Label15 = NewLabel(this, "Label15", 678, 454, Assets::CreditLine(), Qt::white, false);
+    FitCreditLine();
+}
+
+void TForm1::FitCreditLine()
+{
     // The credit must end inside the window: condense it where the font is too wide for it.
     const int room = width() - Label15->x() - 2;
     if (Label15->width() > room && Label15->width() > 0) {
@@ -429,6 +446,86 @@ void TForm1::CreateBottomLines()
         condensed.setStretch(std::max(75, room * 100 / Label15->width()));
         Label15->setFont(condensed);
     }
+}
+
+std::function<QPixmap()> TForm1::MoonPictureLoader(int number) const
+{
+    // The ratio is read when the picture is: a picture read again after a change gets the new set.
+    return [this, number] { return AssetPixmap(QStringLiteral("Image%1.bmp").arg(number), FPictureRatio); };
+}
+
+void TForm1::DevicePixelRatioChanged(qreal ratio)
+{
+    if (ratio <= 0 || ratio == FPictureRatio)
+        return;
+    FPictureRatio = ratio;
+
+    // The face: the bitmap one only at 1x. Labels keep their size and weight.
+    setFont(WindowFont(11, false, ratio));
+    for (TLabel* label : findChildren<TLabel*>()) {
+        const QFont was = label->font();
+        label->setFont(WindowFont(was.pixelSize(), was.bold(), ratio));
+    }
+    FitCreditLine();
+
+    // The pictures: each read once more from the set for the new ratio, shared ones once.
+    QHash<QString, QPixmap> read;
+    for (TImage* image : findChildren<TImage*>()) {
+        const QString name = image->property(AssetNameProperty).toString();
+        if (name.isEmpty())
+            continue;
+        auto it = read.find(name);
+        if (it == read.end())
+            it = read.insert(name, AssetPixmap(name, ratio));
+        image->SetPicture(*it);
+    }
+    for (int n = 1; n <= 28; ++n)
+        MoonPicture(n)->SetPictureLoader(MoonPictureLoader(n));
+}
+
+void TForm1::WatchDevicePixelRatio()
+{
+    // A change while the window was hidden; the window itself is made anew only on a change
+    // while it is shown (CheckDevicePixelRatio).
+    DevicePixelRatioChanged(devicePixelRatioF());
+    QWindow* window = windowHandle();
+    if (!window || window == FWatchedWindow)
+        return;
+    FWatchedWindow = window;
+    // Queued: the window's ratio is settled only once Qt has finished with the change.
+    const auto check = [this] { QMetaObject::invokeMethod(this, [this] { CheckDevicePixelRatio(); }, Qt::QueuedConnection); };
+    connect(window, &QWindow::screenChanged, this, check);
+    const auto watchScreen = [this, check](QScreen* screen) {
+        connect(screen, &QScreen::physicalDotsPerInchChanged, this, check);
+        connect(screen, &QScreen::logicalDotsPerInchChanged, this, check);
+        connect(screen, &QScreen::geometryChanged, this, check);
+    };
+    for (QScreen* screen : QGuiApplication::screens())
+        watchScreen(screen);
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, watchScreen);
+}
+
+void TForm1::CheckDevicePixelRatio()
+{
+    QWindow* window = windowHandle();
+    if (!window)
+        return;
+    // The widget's ratio is its screen's, which Qt updates at once.
+    DevicePixelRatioChanged(devicePixelRatioF());
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && isVisible()
+        && window->devicePixelRatio() != devicePixelRatioF())
+        RemapForNewScaleOnWayland();
+}
+
+void TForm1::RemapForNewScaleOnWayland()
+{
+    // Qt 6.4's wayland plugin sets a surface's buffer scale only when the surface enters an output:
+    // after the scale of the output it is on changes, the window paints at the new ratio into a
+    // buffer of the old one and shows a part of itself. A surface made anew gets the new scale.
+    QWindow* window = windowHandle();
+    hide();
+    window->destroy();
+    show();
 }
 
 void TForm1::CreateHiddenButtons()
@@ -500,6 +597,7 @@ void TForm1::CreateTrayIcons()
     Traymoon->SetShowHint(true);
     Traymoon->SetPopupMenu(PopupMenu1);
     Traymoon->SetLeftPopup(true);
+    Traymoon->SetLeftAction(Open1); // where the menu cannot open at the pointer (Wayland)
     Traymoon->SetIconVisible(true);
 }
 

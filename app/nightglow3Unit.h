@@ -23,6 +23,7 @@ class QFrame;
 class QMenu;
 class QPushButton;
 class QTimer;
+class QWindow;
 class TCheckBox;
 class TImage;
 class TLabel;
@@ -268,6 +269,15 @@ public:
     void BringForward(const QByteArray& ActivationToken);
     // Raises and focuses an open message box, the one window the user can act in then.
     static void BringMessageForward();
+    // Whether the window system says when the window is minimized and brought back. Wayland's
+    // xdg-shell does not: Qt reads the window as not minimized right after showMinimized(), so there
+    // the window's own record of being minimized for want of a notification area stands alone.
+    bool WindowSystemReportsMinimized = true;
+
+    // The window's device-pixel ratio changed while it runs (its output's scale, another screen):
+    // the face and the picture set follow it. PictureRatio is the ratio they were chosen for.
+    void DevicePixelRatioChanged(qreal ratio);
+    qreal PictureRatio() const { return FPictureRatio; }
 
     // The picture and the icon of number 1 … 28 (Image1 … Image28, TrayIcon1 … TrayIcon28).
     TImage* MoonPicture(int number) const;
@@ -368,6 +378,16 @@ private:
     void ConnectHandlers();
     // The order Tab goes through the controls, and the names assistive technology reads.
     void CreateKeyboardOrderAndNames();
+    // Condenses the credit line where its font would take it past the window's edge.
+    void FitCreditLine();
+    // Reads moon picture number 1 … 28 for the window's present ratio.
+    std::function<QPixmap()> MoonPictureLoader(int number) const;
+    // Follows the window's screen and the screens' scales, for DevicePixelRatioChanged.
+    void WatchDevicePixelRatio();
+    void CheckDevicePixelRatio();
+    void RemapForNewScaleOnWayland();
+    // Wayland's way of coming forward: the start's activation token (xdg-activation).
+    void BringForwardOnWayland(const QByteArray& ActivationToken);
 
     // Hides the window into the notification area, or, where the desktop has none, minimizes it
     // with a taskbar entry so that the user can still reach it.
@@ -437,4 +457,6 @@ private:
     TWaitEnd FWaitEnd = TWaitEnd::Minimize;
     QTimer* FTrayWait = nullptr;
     bool FClosing = false;
+    qreal FPictureRatio = 1.0;
+    QWindow* FWatchedWindow = nullptr;
 };

@@ -4,7 +4,9 @@
 
 #include "TTrayHost.h"
 
+#include <QAction>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -14,6 +16,7 @@ TTrayIcon::TTrayIcon(QWidget* owner, TTrayHost* host)
     : QObject(owner)
     , FOwner(owner)
     , FHost(host)
+    , FMenuAtPointer(!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
 {
 }
 
@@ -142,8 +145,12 @@ void TTrayIcon::SetPopupMenu(QMenu* menu)
 void TTrayIcon::Activated(int reason)
 {
     // The right button opens the context menu by itself; the left one arrives as Trigger.
-    if (reason == QSystemTrayIcon::Trigger && FLeftPopup && FPopupMenu)
+    if (reason != QSystemTrayIcon::Trigger || !FLeftPopup || !FPopupMenu)
+        return;
+    if (FMenuAtPointer)
         FPopupMenu->popup(QCursor::pos());
+    else if (FLeftAction)
+        FLeftAction->trigger();
 }
 
 void TTrayIcon::HideApplication()

@@ -20,7 +20,7 @@ class TTrayHost;
 // The icon is shown while IconVisible is on; an instance that is never made visible only holds its
 // Icon for others to copy. Turning IconVisible off and on again within one handler re-adds the icon
 // once, when control returns to the event loop. A left or right click on the shown icon opens
-// PopupMenu at the pointer (the left one only with LeftPopup on). The icon goes when the object goes.
+// PopupMenu at the pointer (the left one only with LeftPopup on; see MenuAtPointer). The icon goes when the object goes.
 // The icon is registered only while the desktop has a notification area, and anew with each host
 // that comes, so a panel that starts late or restarts still shows it.
 class TTrayIcon : public QObject {
@@ -51,6 +51,14 @@ public:
     void SetPopupMenu(QMenu* menu);
     bool LeftPopup() const { return FLeftPopup; }
     void SetLeftPopup(bool value) { FLeftPopup = value; }
+    // Whether a menu can open at the pointer by itself. On Wayland it cannot: a popup needs a
+    // window of the program under it that has just had the user's input, and a menu without one
+    // becomes an ordinary window. There the left click runs LeftAction instead (the right click
+    // gets the notification area's own rendering of the menu).
+    bool MenuAtPointer() const { return FMenuAtPointer; }
+    void SetMenuAtPointer(bool value) { FMenuAtPointer = value; }
+    QAction* LeftAction() const { return FLeftAction; }
+    void SetLeftAction(QAction* action) { FLeftAction = action; }
 
     // Hides the owner's window; RestoreApplication shows it again in its normal state, raised.
     void HideApplication();
@@ -74,11 +82,13 @@ private:
     bool FFollowingHost = false;
     std::unique_ptr<QSystemTrayIcon> FSystemIcon;
     QPointer<QMenu> FPopupMenu;
+    QPointer<QAction> FLeftAction;
     mutable QIcon FIcon;
     mutable std::function<QIcon()> FIconLoader;
     QString FHint;
     bool FShowHint = false;
     bool FLeftPopup = false;
+    bool FMenuAtPointer = true;
     bool FIconVisible = false;
     bool FApplyPending = false;
 };

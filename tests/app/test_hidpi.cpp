@@ -5,6 +5,7 @@
 // the control that draws it; the pictures come from the set drawn at twice the size.
 #include "behaviour_fixture.h"
 
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QPainter>
@@ -280,4 +281,43 @@ TEST_F(HighDensity, PicturesComeFromTheDoubleSizeSet)
         EXPECT_EQ(picture.deviceIndependentSize().toSize(), image->size());
     }
     EXPECT_GE(pictures, 28 + 20);
+}
+
+TEST_F(HighDensity, FaceAndPicturesFollowTheWindowsRatioWhenItChanges)
+{
+    // The window's output goes to 1x (another monitor, a scale change) and back to the ratio asked.
+    const struct {
+        qreal ratio;
+        bool bitmapFace;     // the window's own face only at 1x
+        qreal pictureRatio;  // the double-size set above 1x
+    } steps[] = {{1.0, true, 1.0}, {RatioAsked(), false, 2.0}};
+    // fonts-wine puts the face there.
+    const bool faceInstalled = QFileInfo::exists(QStringLiteral("/usr/share/wine/fonts/ms_sans_serif.ttf"));
+    for (const auto& step : steps) {
+        SCOPED_TRACE("ratio " + std::to_string(step.ratio));
+        Form->DevicePixelRatioChanged(step.ratio);
+        QApplication::processEvents();
+        int labels = 0;
+        for (TLabel* label : Form->findChildren<TLabel*>()) {
+            if (label->font().pixelSize() != 11)
+                continue; // the face holds 11-pixel characters only
+            ++labels;
+            const bool bitmap = QFontInfo(label->font()).family() == BitmapFace;
+            if (faceInstalled)
+                EXPECT_EQ(bitmap, step.bitmapFace) << label->objectName().toStdString();
+            else
+                EXPECT_FALSE(bitmap) << label->objectName().toStdString();
+        }
+        EXPECT_GE(labels, 20);
+        int pictures = 0;
+        for (TImage* image : Form->findChildren<TImage*>()) {
+            const QPixmap& picture = image->Picture();
+            if (picture.isNull())
+                continue;
+            ++pictures;
+            EXPECT_EQ(picture.devicePixelRatio(), step.pictureRatio) << image->objectName().toStdString();
+            EXPECT_EQ(picture.deviceIndependentSize().toSize(), image->size()) << image->objectName().toStdString();
+        }
+        EXPECT_GE(pictures, 28 + 20);
+    }
 }

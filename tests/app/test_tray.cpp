@@ -374,3 +374,38 @@ TEST_F(Tray, EveryWindowCarriesTheProgramsIcon)
         EXPECT_EQ(icon.pixmap(32, 32).toImage(), embedded);
     }
 }
+
+TEST_F(Tray, MinimizedForWantOfATrayIsKeptWhereTheWindowSystemNeverSaysSo)
+{
+    // Hide with no notification area; then the window system reports the window as not
+    // minimized (as Qt's wayland platform does at once, xdg-shell having no such state, and as
+    // X11 does when the user brings it back); then a notification area comes.
+    const struct {
+        const char* what;
+        bool reportsMinimized;
+        bool hiddenAtEnd;
+        int hiddenInTray;
+    } cases[] = {
+        {"X11: the user brought it back, so it stays shown", true, false, 0},
+        {"Wayland: still put away, so the tray that came takes it", false, true, 1},
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        Form->WindowSystemReportsMinimized = c.reportsMinimized;
+        TrayAvailable = false;
+        Form->Button2Click();
+        QApplication::processEvents();
+        Form->setWindowState(Qt::WindowNoState);
+        QApplication::processEvents();
+        // The animation arriving meanwhile must not map the window anew.
+        Form->State.ShownSlot = Form->State.TargetSlot;
+        Form->Timer1Timer();
+        EXPECT_EQ(Form->WantsTaskbarEntry(), !c.reportsMinimized) << c.what;
+        TrayAvailable = true;
+        Form->NotificationAreaChanged();
+        QApplication::processEvents();
+        EXPECT_EQ(Form->isHidden(), c.hiddenAtEnd) << c.what;
+        EXPECT_EQ(Form->State.HiddenInTray, c.hiddenInTray) << c.what;
+    }
+}
