@@ -179,6 +179,12 @@ void TGridBase::TellCurrentCell()
     QAccessibleEvent Selection(this, QAccessible::Selection);
     Selection.setChild(Child);
     QAccessible::updateAccessibility(&Selection);
+    // Readers keep the states they were told: the cell left behind is told unselected.
+    if (IsValidCell(FToldCol, FToldRow) && (FToldCol != FCol || FToldRow != FRow)) {
+        QAccessibleEvent Left(this, QAccessible::SelectionRemove);
+        Left.setChild(CellIndex(FToldCol, FToldRow));
+        QAccessible::updateAccessibility(&Left);
+    }
     FToldCol = FCol;
     FToldRow = FRow;
     FToldName = Name;
@@ -276,7 +282,7 @@ void TGridBase::focusInEvent(QFocusEvent* Event)
     QWidget::focusInEvent(Event);
     // Qt announces the grid itself; the current cell is told after it, so that a screen reader
     // goes on to speak the cell.
-    FToldCol = -1;
+    FToldFocused = false;
     TellCurrentCellLater();
 }
 

@@ -134,7 +134,8 @@ private:
     int FCol = 0;
     int FRow = 1;
     bool FTellPending = false;
-    // The current cell and its name as last told; FToldCol -1 when nothing is told yet.
+    // The current cell and its name as last told, and whether it was told as focused; FToldCol -1
+    // when nothing is told yet.
     int FToldCol = -1;
     int FToldRow = -1;
     QString FToldName;
