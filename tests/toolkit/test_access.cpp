@@ -136,11 +136,14 @@ TEST_F(GridFixture, EveryMoveTellsTheNewCurrentCellOnceFocusedAndSelected)
         TAccessRecorder::Settle();
         EXPECT_EQ(Recorder.Focused(), C.Told);
         EXPECT_EQ(Recorder.Names(QAccessible::Selection), C.Told);
+        // The cell left behind is told too, unselected: a reader keeps the states it was told.
+        EXPECT_EQ(Recorder.Names(QAccessible::SelectionRemove), C.Told.empty() ? Names{} : Names{"2/1"});
         if (!C.Told.empty()) {
             const TAccessEvent Told = Recorder.Last(QAccessible::Focus);
             EXPECT_EQ(Told.Role, QAccessible::Cell);
             EXPECT_TRUE(Told.Focused);
             EXPECT_TRUE(Told.Selected);
+            EXPECT_FALSE(Recorder.Last(QAccessible::SelectionRemove).Selected);
         }
     }
 }
