@@ -22,6 +22,8 @@ TGridAccessible::~TGridAccessible()
 {
     for (const TKnownCell& Cell : std::as_const(FCells))
         QAccessible::deleteAccessibleInterface(Cell.Id);
+    for (QAccessible::Id Id : FReplaced)
+        QAccessible::deleteAccessibleInterface(Id);
 }
 
 TGridBase* TGridAccessible::Grid() const
@@ -48,9 +50,13 @@ QAccessibleInterface* TGridAccessible::child(int Index) const
             if (QAccessibleInterface* Cell = QAccessible::accessibleInterface(Known->Id))
                 return Cell;
         // The cell shows something else now: a new object, so that a reader does not take it
-        // for the one it has already spoken.
-        QAccessible::deleteAccessibleInterface(Known->Id);
+        // for the one it has already spoken. Two tables' worth of old ones are kept.
+        FReplaced.push_back(Known->Id);
         FCells.erase(Known);
+        while (FReplaced.size() > 2 * static_cast<std::size_t>(childCount())) {
+            QAccessible::deleteAccessibleInterface(FReplaced.front());
+            FReplaced.pop_front();
+        }
     }
     auto* Cell = new TGridCellAccessible(G, Col, Row);
     FCells.insert(Index, TKnownCell{QAccessible::registerAccessibleInterface(Cell), Name});

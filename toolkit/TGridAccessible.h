@@ -14,6 +14,8 @@
 #include <QHash>
 #include <QPointer>
 
+#include <deque>
+
 class TGridBase;
 
 // For QAccessible::installFactory: the table for every grid, nothing for other objects.
@@ -39,6 +41,10 @@ private:
         QString Name;
     };
     mutable QHash<int, TKnownCell> FCells; // by child index
+    // Cells replaced by new ones, oldest first. A reader may still hold one (the cell it spoke
+    // last): Orca fails to speak the next cell when the last one has vanished, so they live on
+    // for a while, as cells of the same place.
+    mutable std::deque<QAccessible::Id> FReplaced;
 };
 
 class TGridCellAccessible : public QAccessibleInterface {

@@ -189,6 +189,17 @@ TEST_F(GridFixture, ACellThatShowsSomethingElseIsANewObjectAndToldAgain)
     EXPECT_EQ(Recorder.Focused(), Names{"2/1b"});
     const QAccessible::Id After = QAccessible::uniqueId(Table()->child(9));
     EXPECT_NE(After, Before) << "a reader would take the old object for the one already spoken";
+    // A reader may still hold the old one, the cell it spoke last: it lives on for a while.
+    QAccessibleInterface* Old = QAccessible::accessibleInterface(Before);
+    ASSERT_NE(Old, nullptr);
+    EXPECT_TRUE(Old->isValid());
+    EXPECT_EQ(Table()->indexOfChild(Old), 9);
+    // but not for ever: two tables' worth (32 cells here) are kept, the older ones go.
+    for (int Turn = 0; Turn < 32; ++Turn) {
+        Grid->Suffix = "c" + std::to_string(Turn);
+        ASSERT_NE(Table()->child(9), nullptr);
+    }
+    EXPECT_NE(QAccessible::accessibleInterface(After), nullptr);
     EXPECT_EQ(QAccessible::accessibleInterface(Before), nullptr);
 }
 
