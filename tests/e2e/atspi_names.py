@@ -107,6 +107,9 @@ class Keyboard:
         self.day = today
         self.reached = False
         self.steps = iter(self.plan())
+        # Qt 6.4 tells a focused or selected child by the child's own state changes; it sends
+        # no active-descendant-changed or selection-changed, which are recorded all the same,
+        # so that a failure's list of what was told shows them if they come.
         for name in ("object:state-changed:focused", "object:state-changed:selected",
                      "object:active-descendant-changed", "object:selection-changed"):
             pyatspi.Registry.registerEventListener(self.record, name)
