@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // TZKCalendar: the month calendar control. It holds the selected date-time, shows its month as a
 // grid of 7 columns and 7 rows (day names, then six week rows), lets the user pick a day with the
-// mouse or the arrow keys, keeps a mark per day, computes the Moon and Sun data of the selected day
-// through the astronomy engine, and fires its events synchronously inside the writer that caused
+// mouse, the arrow keys or Page Up and Page Down (a month back or on), keeps a mark per day,
+// computes the Moon and Sun data of the selected day through the astronomy engine, tells a screen
+// reader the newly selected date, and fires its events synchronously inside the writer that caused
 // them (a handler may write the calendar again).
 // Its code lies in three files by topic: the date model and navigation (ZKCalModel.cpp), the
 // selected day's data (ZKCalData.cpp) and the drawing with its colours (ZKCalDraw.cpp).
@@ -229,6 +230,9 @@ public:
 
     // Weekday name in row 0, day number in a day cell, empty for a blank cell.
     QString CellText(int ACol, int ARow) const;
+    // What a screen reader speaks for a cell: the full weekday name in row 0, the date in the
+    // locale's long form in a day cell, nothing for a blank cell.
+    QString CellName(int ACol, int ARow) const override;
     // Day number that row 1, column 0 would show (1 minus the blank cells before day 1, -5..1).
     int MonthOffset() const { return FMonthOffset; }
 
@@ -342,6 +346,10 @@ protected:
 private:
     // The selected date in the locale's long form, as assistive technology reads the control.
     void DescribeSelectedDate();
+    // The day Day of the shown month in the locale's long form.
+    QString LongDateText(int Day) const;
+    // Qt's weekday (1 = Monday ... 7 = Sunday) of a column.
+    int WeekdayOfColumn(int ACol) const;
     void ApplyClientSize(int ClientWidth, int ClientHeight);
     void ApplyGridLines();
 

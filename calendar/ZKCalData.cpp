@@ -45,6 +45,8 @@ void TZKCalendar::UpdateCalendar(double TimeOffset)
     int C = 0, R = 0;
     CellOfDay(D, FMonthOffset, C, R);
     MoveColRow(C, R);
+    // The cell may stay where it was while its date changed (the same place in another month).
+    CurrentCellChanged();
     update();
 }
 

@@ -196,7 +196,12 @@ void TZKCalendar::DoChange()
 
 void TZKCalendar::DescribeSelectedDate()
 {
-    setAccessibleDescription(QLocale().toString(QDate(Year(), Month(), Day()), QLocale::LongFormat));
+    setAccessibleDescription(LongDateText(Day()));
+}
+
+QString TZKCalendar::LongDateText(int Day) const
+{
+    return QLocale().toString(QDate(Year(), Month(), Day), QLocale::LongFormat);
 }
 
 void TZKCalendar::DoMonthChange()
@@ -241,15 +246,25 @@ void TZKCalendar::CellOfDay(int Day, int MonthOffset, int& ACol, int& ARow)
 
 QString TZKCalendar::CellText(int ACol, int ARow) const
 {
-    if (ARow == 0) {
-        if (ACol < 0 || ACol > 6)
-            return {};
-        // 0 = Sunday here; Qt counts 1 = Monday ... 7 = Sunday.
-        const int Weekday = (ACol + static_cast<int>(FStartOfWeek)) % 7;
-        return QLocale().dayName(Weekday == 0 ? 7 : Weekday, QLocale::ShortFormat);
-    }
+    if (ARow == 0)
+        return ACol < 0 || ACol > 6 ? QString() : QLocale().dayName(WeekdayOfColumn(ACol), QLocale::ShortFormat);
     const int N = DayOfCell(ACol, ARow, FMonthOffset, DaysInMonth());
     return N > 0 ? QString::number(N) : QString();
+}
+
+QString TZKCalendar::CellName(int ACol, int ARow) const
+{
+    if (ARow == 0)
+        return ACol < 0 || ACol > 6 ? QString() : QLocale().dayName(WeekdayOfColumn(ACol), QLocale::LongFormat);
+    const int N = DayOfCell(ACol, ARow, FMonthOffset, DaysInMonth());
+    return N > 0 ? LongDateText(N) : QString();
+}
+
+int TZKCalendar::WeekdayOfColumn(int ACol) const
+{
+    // 0 = Sunday here; Qt counts 1 = Monday ... 7 = Sunday.
+    const int Weekday = (ACol + static_cast<int>(FStartOfWeek)) % 7;
+    return Weekday == 0 ? 7 : Weekday;
 }
 
 void TZKCalendar::SetMarked(int Day, bool Value)
@@ -396,6 +411,12 @@ void TZKCalendar::KeyDown(int& Key, Qt::KeyboardModifiers Shift)
     if (Key == Qt::Key_Down && Row() == 6) {
         ChangeMonth(1);
         SetDay(1);
+        Key = 0;
+    }
+    // Page Up and Page Down turn the month, as date pickers do, keeping the day where the other
+    // month has it and taking its last day where it has not.
+    if (Key == Qt::Key_PageUp || Key == Qt::Key_PageDown) {
+        ChangeMonth(Key == Qt::Key_PageDown ? 1 : -1);
         Key = 0;
     }
     TGridBase::KeyDown(Key, Shift);

@@ -3,6 +3,9 @@
 // The grid control's geometry, current cell, mouse and key handling, and painting.
 #include "TGridBase.h"
 
+#include "TGridAccessible.h"
+
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,6 +16,11 @@
 TGridBase::TGridBase(QWidget* Parent) : QWidget(Parent)
 {
     setFocusPolicy(Qt::StrongFocus);
+    static const bool FactoryInstalled = [] {
+        QAccessible::installFactory(GridAccessibleFactory);
+        return true;
+    }();
+    (void)FactoryInstalled;
 }
 
 TGridBase::~TGridBase() = default;
@@ -128,8 +136,59 @@ bool TGridBase::MoveColRow(int ACol, int ARow)
         FCol = ACol;
         FRow = ARow;
         update(CellRect(FCol, FRow).adjusted(-1, -1, 1, 1));
+        TellCurrentCellLater();
     }
     return true;
+}
+
+QString TGridBase::CellName(int, int) const
+{
+    return {};
+}
+
+void TGridBase::CurrentCellChanged()
+{
+    TellCurrentCellLater();
+}
+
+void TGridBase::TellCurrentCellLater()
+{
+    if (FTellPending || !QAccessible::isActive())
+        return;
+    FTellPending = true;
+    QMetaObject::invokeMethod(this, [this] { TellCurrentCell(); }, Qt::QueuedConnection);
+}
+
+void TGridBase::TellCurrentCell()
+{
+    FTellPending = false;
+    if (!QAccessible::isActive() || !IsValidCell(FCol, FRow) || FRow < FFixedRows)
+        return;
+    const QString Name = CellName(FCol, FRow);
+    const bool Focused = hasFocus();
+    // A screen reader speaks a cell when it becomes the focused one; the same cell twice would
+    // be spoken twice.
+    if (FCol == FToldCol && FRow == FToldRow && Name == FToldName && (FToldFocused || !Focused))
+        return;
+    const int Child = CellIndex(FCol, FRow);
+    if (Focused) {
+        QAccessibleEvent Focus(this, QAccessible::Focus);
+        Focus.setChild(Child);
+        QAccessible::updateAccessibility(&Focus);
+    }
+    QAccessibleEvent Selection(this, QAccessible::Selection);
+    Selection.setChild(Child);
+    QAccessible::updateAccessibility(&Selection);
+    // Readers keep the states they were told: the cell left behind is told unselected.
+    if (IsValidCell(FToldCol, FToldRow) && (FToldCol != FCol || FToldRow != FRow)) {
+        QAccessibleEvent Left(this, QAccessible::SelectionRemove);
+        Left.setChild(CellIndex(FToldCol, FToldRow));
+        QAccessible::updateAccessibility(&Left);
+    }
+    FToldCol = FCol;
+    FToldRow = FRow;
+    FToldName = Name;
+    FToldFocused = Focused;
 }
 
 void TGridBase::FocusCell(int ACol, int ARow)
@@ -216,6 +275,15 @@ void TGridBase::keyPressEvent(QKeyEvent* Event)
         Event->accept();
     else
         QWidget::keyPressEvent(Event);
+}
+
+void TGridBase::focusInEvent(QFocusEvent* Event)
+{
+    QWidget::focusInEvent(Event);
+    // Qt announces the grid itself; the current cell is told after it, so that a screen reader
+    // goes on to speak the cell.
+    FToldFocused = false;
+    TellCurrentCellLater();
 }
 
 void TGridBase::PaintLines(QPainter& Painter)

@@ -3,9 +3,12 @@
 // A small grid control: equal cells in columns and rows, fixed rows on top, a current cell that
 // the mouse and the arrow keys move, grid lines, and a DrawCell call for every cell it paints.
 // Subclasses decide which cells may be selected (SelectCell) and what a cell shows (DrawCell).
+// Assistive technology sees the grid as a table of its cells, named by CellName, and is told
+// where the current cell went after every move.
 #pragma once
 
 #include <QRect>
+#include <QString>
 #include <QWidget>
 #include <functional>
 
@@ -71,6 +74,10 @@ public:
     // (or already there and accepted).
     bool MoveColRow(int ACol, int ARow);
 
+    // What assistive technology reads for a cell (a screen reader speaks it when the cell becomes
+    // current); the base names no cell.
+    virtual QString CellName(int ACol, int ARow) const;
+
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
     TKeyEvent OnKeyDown;
@@ -91,16 +98,30 @@ protected:
 
     // SelectCell, move, Click: what a mouse press or an arrow key does.
     void FocusCell(int ACol, int ARow);
+    // To be called when what the current cell shows changed without a move (another month in
+    // the same cell): assistive technology hears of it as of a move.
+    void CurrentCellChanged();
 
     void paintEvent(QPaintEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
 
 private:
+    friend class TGridAccessible;
+    friend class TGridCellAccessible;
+
     void PaintLines(QPainter& Painter);
     bool IsValidCell(int ACol, int ARow) const;
     void PressAt(const QPoint& Point);
+    // Tells assistive technology of the current cell once the event that moved it is done, so
+    // that several moves of one key are told once, where they ended, and after the focus event
+    // Qt sends for the grid itself.
+    void TellCurrentCellLater();
+    void TellCurrentCell();
+    // The cell's index among the children assistive technology sees: row by row.
+    int CellIndex(int ACol, int ARow) const { return ARow * FColCount + ACol; }
 
     int FColCount = 5;
     int FRowCount = 5;
@@ -112,4 +133,11 @@ private:
     bool FDefaultDrawing = true;
     int FCol = 0;
     int FRow = 1;
+    bool FTellPending = false;
+    // The current cell and its name as last told, and whether it was told as focused; FToldCol -1
+    // when nothing is told yet.
+    int FToldCol = -1;
+    int FToldRow = -1;
+    QString FToldName;
+    bool FToldFocused = false;
 };

@@ -3,6 +3,7 @@
 #include "TListBox.h"
 
 #include <QAbstractListModel>
+#include <QAccessible>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -161,6 +162,20 @@ void TListBox::focusInEvent(QFocusEvent* event)
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     --FSettingFromCode;
     viewport()->update(); // the focus frame
+    // Qt tells of the row only when the current row changes, and tells of the list itself after
+    // this handler: the row follows once the focus has settled.
+    if (QAccessible::isActive())
+        QMetaObject::invokeMethod(this, [this] { TellCurrentRow(); }, Qt::QueuedConnection);
+}
+
+void TListBox::TellCurrentRow()
+{
+    const QModelIndex current = currentIndex();
+    if (!hasFocus() || !current.isValid())
+        return;
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(current.row());
+    QAccessible::updateAccessibility(&focus);
 }
 
 void TListBox::focusOutEvent(QFocusEvent* event)

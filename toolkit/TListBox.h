@@ -14,6 +14,8 @@ class TListRows;
 // never runs it. A list without a selection stays without one when it gets the focus, and the user
 // cannot take the selection away once there is one. Rows have a fixed height (13 pixels unless set).
 // While it has the keyboard focus a list is framed in the selection colour, two pixels wide.
+// A list that gets the focus tells assistive technology its current row as the focused one, so
+// that a screen reader speaks the row and not only the list.
 //
 // The rows are the texts themselves, kept as one string list: a list of a thousand years costs
 // no object per row.
@@ -59,6 +61,7 @@ protected:
 
 private:
     void UserSelectionChanged();
+    void TellCurrentRow();
 
     TListRows* FRows;
     int FItemHeight = 13;

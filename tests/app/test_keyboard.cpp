@@ -162,7 +162,7 @@ TEST_F(Keyboard, AssistiveTechnologyReadsANameForEveryControl)
         {"ListLong1", "Longitude, degrees", QAccessible::List},
         {"ListLong2", "Longitude, hundredths of a degree", QAccessible::List},
         {"Listlongdeg", "Longitude, minutes", QAccessible::List},
-        {"ZKCalendar", "Day", QAccessible::Client},
+        {"ZKCalendar", "Day", QAccessible::Table},
         {"hideknapp", "Hide", QAccessible::Button},
         {"exitknapp", "Exit", QAccessible::Button},
         {"saveknapp", "Save", QAccessible::Button},

@@ -3,13 +3,15 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The program as a screen reader meets it: on a private X display and session bus with the
 # accessibility bus running, atspi_names.py reads the names of its lists, calendar and picture
-# buttons, and the calendar's description of the selected day, over AT-SPI.
+# buttons, and the calendar's description of the selected day, over AT-SPI; then it presses Tab,
+# the arrows and Page Up and Down, and checks that each list's selected row and each newly
+# selected date become the focused object, with the events a screen reader speaks from.
 # usage: run_atspi.sh <program>
 set -uo pipefail
 program=$(readlink -f "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 launcher=/usr/libexec/at-spi-bus-launcher
-for tool in Xvfb xprop openbox dbus-run-session "$launcher"; do
+for tool in Xvfb xprop xdotool openbox dbus-run-session "$launcher"; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "skipped: python3-pyatspi is not installed"; exit 77; }
@@ -36,7 +38,9 @@ printf '59\r\n181\r\n1\r\n13\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n' >mfpre
 LC_ALL=C.UTF-8 LANG=C.UTF-8 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" </dev/null >"$work/program.log" 2>&1 &
 xsession_own $!
 sleep 3
-# Today in the long form of the C locale the program runs in ("Monday, 21 December 2026").
-today=$(LC_ALL=C date '+%A, %-d %B %Y')
-/usr/bin/python3 "$here/atspi_names.py" "$today" || { cat "$work/program.log"; exit 1; }
+# The keys go to the window that has the input focus.
+win=$(xdotool search --onlyvisible --name '^Nightglow 3\.2$' | head -n1)
+[ -n "$win" ] || { echo "FAIL: no window"; cat "$work/program.log"; exit 1; }
+xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+/usr/bin/python3 "$here/atspi_names.py" "$(date +%F)" || { cat "$work/program.log"; exit 1; }
 echo "PASS"
