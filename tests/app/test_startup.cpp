@@ -374,9 +374,7 @@ std::string ShownTime(const QString& label)
 // A time of day as the window shows it: rounded to the millisecond, the milliseconds dropped.
 std::string TimeOfDay(TDateTime t)
 {
-    int h = 0, m = 0, s = 0, ms = 0;
-    DateUtils::DecodeTime(t, h, m, s, ms);
-    return QTime(h, m, s).toString(QStringLiteral("HH:mm:ss")).toStdString();
+    return UsTimeOf(UsTime(t)).toString(QStringLiteral("HH:mm:ss")).toStdString();
 }
 
 } // namespace
