@@ -336,6 +336,17 @@ TEST(PhaseSlots, NamedSlots)
     EXPECT_THROW(PhaseSlot(32), std::out_of_range);
 }
 
+TEST(PhaseSlots, EveryRowOfTheSlotTable)
+{
+    // Slot 1 … 31 with its picture (and icon, which carries the same number), as the table lists them.
+    const int picture[31] = {24, 25, 1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 12, 13,
+                             13, 14, 14, 15, 16, 17, 18, 19, 27, 20, 21, 22, 23, 26, 28};
+    for (int slot = 1; slot <= 31; ++slot) {
+        EXPECT_EQ(PhaseSlot(slot).Picture, picture[slot - 1]) << "slot " << slot;
+        EXPECT_EQ(PhaseSlot(slot).Icon, picture[slot - 1]) << "slot " << slot;
+    }
+}
+
 TEST(Lunation, December15th2026IsWaxingSlot8AndNoFishDay)
 {
     const int today = PhaseNumber(2026, 12, 15);
