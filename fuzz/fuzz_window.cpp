@@ -4,9 +4,10 @@
 // starts: the settings path holds what the input says, the window returns to the state it was
 // created in, and the start-up steps and the second start-up phase run. The user then picks zones,
 // ticks boxes, picks places, dates and the start of week, and saves. After every step the window
-// must agree with itself and with the engine: the offset in use is the one the zone controls show,
-// the lines say what the controls show, the shown times are the engine's for that offset, every
-// message is the one the step must give, and a Save reads back as the lines held.
+// must agree with itself and with the engine: the start-up ticks each box exactly when its line
+// as read holds the box's one text, the offset in use is the one the zone controls show, the lines
+// say what the controls show, the shown times are the engine's for that offset, every message is
+// the one the step must give, and a Save reads back as the lines held.
 #include "FuzzInput.h"
 #include "Settings.h"
 

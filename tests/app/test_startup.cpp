@@ -5,7 +5,6 @@
 #include "behaviour_fixture.h"
 
 #include "DateUtils.h"
-#include "Lunation.h"
 #include "TTimer.h"
 
 #include <QDir>
@@ -92,10 +91,13 @@ TEST_F(Startup, WithoutAFileTheBuiltInLinesHold)
     EXPECT_TRUE(Form->Timer1->Enabled()) << "the animation towards today's picture";
     EXPECT_EQ(Form->ZKCalendar->StartOfWeek(), dowSunday);
     EXPECT_EQ(Form->RadioGroup1->ItemIndex(), 0);
-    for (int slot = Lunation::FirstSlot; slot <= Lunation::LastSlot; ++slot) {
+    // The picture and icon of slots 1 … 31, as the slot table lists them.
+    const int pictureOfSlot[31] = {24, 25, 1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 12, 13,
+                                   13, 14, 14, 15, 16, 17, 18, 19, 27, 20, 21, 22, 23, 26, 28};
+    for (int slot = 1; slot <= 31; ++slot) {
         const auto& entry = Form->State.PhaseSlots[static_cast<std::size_t>(slot)];
-        EXPECT_EQ(entry.Picture, Form->MoonPicture(Lunation::PhaseSlot(slot).Picture)) << slot;
-        EXPECT_EQ(entry.Icon, Form->PhaseIcon(Lunation::PhaseSlot(slot).Icon)) << slot;
+        EXPECT_EQ(entry.Picture, Form->MoonPicture(pictureOfSlot[slot - 1])) << slot;
+        EXPECT_EQ(entry.Icon, Form->PhaseIcon(pictureOfSlot[slot - 1])) << slot;
     }
 }
 
