@@ -4,6 +4,7 @@
 #include "Lunation.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace Lunation {
 
@@ -104,6 +105,18 @@ bool IsGoodFishDay(std::int32_t Today, std::int32_t Tomorrow)
     if (Today <= 8413)
         return false;
     return true;
+}
+
+TPhaseDayKinds PhaseDayKinds(std::int32_t Today, std::int32_t Tomorrow)
+{
+    // A quarter is the day nearer to half lit than the next one, on the side the Moon is going.
+    const bool nearQuarter = Today > 4000 && Today < 6000 && std::abs(Today - 5000) <= std::abs(Tomorrow - 5000);
+    return {
+        Today < 500 && Today <= Tomorrow,
+        nearQuarter && Today <= Tomorrow,
+        Today > 9500 && Today >= Tomorrow,
+        nearQuarter && Today >= Tomorrow,
+    };
 }
 
 } // namespace Lunation

@@ -38,6 +38,16 @@ int SelectPhaseSlot(std::int32_t Today, std::int32_t Tomorrow);
 // Whether the day is marked as a good fish day in the calendar.
 bool IsGoodFishDay(std::int32_t Today, std::int32_t Tomorrow);
 
+// The phase-date labels a day of the month may join, from its phase number and the next day's
+// (the month's last day passes its own number as Tomorrow, so it counts as rising and falling).
+struct TPhaseDayKinds {
+    bool NewMoon;
+    bool FirstQuarter;
+    bool FullMoon;
+    bool LastQuarter;
+};
+TPhaseDayKinds PhaseDayKinds(std::int32_t Today, std::int32_t Tomorrow);
+
 // One phase slot: the number of its moon picture (Image1 … Image28) and of its phase icon
 // (TrayIcon1 … TrayIcon28); the two always carry the same number.
 struct TPhaseSlot {

@@ -9,13 +9,17 @@
 
 const std::array<TForm1::TPictureButton, TForm1::PictureButtonCount> TForm1::PictureButtons{{
     {"hide", QRect(683, 19, 50, 20), "Hide", &TForm1::hideimg, &TForm1::hideimg2, &TForm1::hideknapp,
-     &TForm1::Button2Click, true},
+     &TForm1::Button2Click, true,
+     &TForm1::hideknappClick, &TForm1::hideknappMouseDown, &TForm1::hideknappMouseUp, &TForm1::hideknappMouseMove},
     {"exit", QRect(741, 19, 50, 20), "Exit", &TForm1::exitimg, &TForm1::exitimg2, &TForm1::exitknapp,
-     &TForm1::Button3Click, false},
+     &TForm1::Button3Click, false,
+     &TForm1::exitknappClick, &TForm1::exitknappMouseDown, &TForm1::exitknappMouseUp, &TForm1::exitknappMouseMove},
     {"save", QRect(683, 48, 108, 20), "Save", &TForm1::saveimg, &TForm1::saveimg2, &TForm1::saveknapp,
-     &TForm1::ButtonSparaClick, false},
+     &TForm1::ButtonSparaClick, false,
+     &TForm1::saveknappClick, &TForm1::saveknappMouseDown, &TForm1::saveknappMouseUp, &TForm1::saveknappMouseMove},
     {"change", QRect(683, 77, 108, 20), "Change start of week", &TForm1::changeimg, &TForm1::changeimg2,
-     &TForm1::changeknapp, &TForm1::ButtonweekClick, false},
+     &TForm1::changeknapp, &TForm1::ButtonweekClick, false,
+     &TForm1::changeknappClick, &TForm1::changeknappMouseDown, &TForm1::changeknappMouseUp, &TForm1::changeknappMouseMove},
 }};
 
 void TForm1::PictureButtonClick(int button, QObject* Sender)
@@ -49,8 +53,8 @@ void TForm1::PictureButtonMove(int button)
     Timer5->SetEnabled(true);
 }
 
-// The names each button's handlers have; the marks Image30 and Image33 run the change button's
-// click, press and release.
+// The handlers ConnectHandlers gives each button's hit area; the marks Image30 and Image33 run the
+// change button's click, press and release, without the pointer movement.
 void TForm1::hideknappClick(QObject* Sender) { PictureButtonClick(HideButton, Sender); }
 void TForm1::hideknappMouseDown(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { PictureButtonDown(HideButton); }
 void TForm1::hideknappMouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { PictureButtonUp(HideButton); }

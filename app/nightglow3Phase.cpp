@@ -12,7 +12,6 @@
 #include "TTrayIcon.h"
 #include "ZKCal.h"
 
-#include <cstdlib>
 
 namespace {
 
@@ -114,14 +113,14 @@ void TForm1::Button1Click(QObject*)
         // The last day of the month counts as both rising and falling.
         const int f = n + 1 <= monthLength ? Lunation::PhaseNumber(year, month, static_cast<Lunation::TDatePart>(n + 1)) : e;
         ZKCalendar->SetMarked(n, showFishDays && Lunation::IsGoodFishDay(e, f));
-        if (e < 500 && e <= f)
+        const Lunation::TPhaseDayKinds kinds = Lunation::PhaseDayKinds(e, f);
+        if (kinds.NewMoon)
             AddPhaseDay(newmoon, n, false);
-        const bool nearQuarter = e > 4000 && e < 6000 && std::abs(e - 5000) <= std::abs(f - 5000);
-        if (nearQuarter && e <= f)
+        if (kinds.FirstQuarter)
             AddPhaseDay(firstq, n, true);
-        if (e > 9500 && e >= f)
+        if (kinds.FullMoon)
             AddPhaseDay(fullmoon, n, false);
-        if (nearQuarter && e >= f)
+        if (kinds.LastQuarter)
             AddPhaseDay(lastq, n, true);
         e = f;
     }

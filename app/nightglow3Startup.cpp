@@ -13,19 +13,6 @@
 #include "TRadioGroup.h"
 #include "TTimer.h"
 
-
-namespace {
-
-// Runs one start-up step; a step that fails in an expected way must not keep the program from
-// starting.
-template <typename Step>
-void RunStep(Step&& step)
-{
-    ExpectedFailures::Run(step);
-}
-
-} // namespace
-
 void TForm1::FormCreate(QObject*)
 {
     State.MapPointed = false;
@@ -47,15 +34,16 @@ void TForm1::FormCreate(QObject*)
 
     ListBox3->SetItemIndex(Memospara.UsableRow(TMainSettings::TimeZoneIndex, ZoneRowCount, UniversalTimeRow));
 
-    // Each box that this turns on runs its click handler at once.
+    // Each box that this turns on runs its click handler at once. A step that fails in an expected
+    // way must not keep the program from starting.
     const bool summer = SummerTimeTicked(Memospara.Line(TMainSettings::SummerTime));
     const bool fish = Memospara.Line(TMainSettings::ShowFishDays) == "1";
     const bool halfHour = HalfHourTicked(Memospara.Line(TMainSettings::HalfHour));
     const bool minimized = Memospara.Line(TMainSettings::StartProgramMinimized) == "1";
-    RunStep([&] { Checksommar->SetChecked(summer); });
-    RunStep([&] { Checkfiske->SetChecked(fish); });
-    RunStep([&] { Check05->SetChecked(halfHour); });
-    RunStep([&] { CheckStart->SetChecked(minimized); });
+    ExpectedFailures::Run([&] { Checksommar->SetChecked(summer); });
+    ExpectedFailures::Run([&] { Checkfiske->SetChecked(fish); });
+    ExpectedFailures::Run([&] { Check05->SetChecked(halfHour); });
+    ExpectedFailures::Run([&] { CheckStart->SetChecked(minimized); });
     if (minimized)
         State.MinimizePending = 1;
 
@@ -67,7 +55,7 @@ void TForm1::FormCreate(QObject*)
     Memospara.SetLine(TMainSettings::HalfHour, HalfHourLine(Check05->Checked()));
     ComputeTimeOffset();
 
-    RunStep([&] {
+    ExpectedFailures::Run([&] {
         ZKCalendar->SetStartOfWeek(Memospara.Line(TMainSettings::WeekStart) == "0" ? dowSunday : dowMonday);
     });
 
@@ -81,19 +69,19 @@ void TForm1::FormCreate(QObject*)
     for (int slot = Lunation::FirstSlot; slot <= Lunation::LastSlot; ++slot)
         State.PhaseSlots[static_cast<std::size_t>(slot)].Picture->hide();
 
-    RunStep([&] { Button1Click(this); });
-    RunStep([&] { ListLat1Click(this); });
+    ExpectedFailures::Run([&] { Button1Click(this); });
+    ExpectedFailures::Run([&] { ListLat1Click(this); });
 
     if (Memospara.Line(TMainSettings::CoordinateFormat) == "1") {
         RadioGroup1->SetItemIndex(1);
-        RunStep([&] { RadioGroup1Click(this); });
+        ExpectedFailures::Run([&] { RadioGroup1Click(this); });
     }
 
     // The calendar was set up without its day data, and every step above changed the offset, the
     // place or the week and would have computed them again: they are computed here, once, for what
     // the start-up has settled on, before anything is drawn. The labels that show them are filled
     // from them again (the steps above wrote them from data not yet computed).
-    RunStep([&] {
+    ExpectedFailures::Run([&] {
         ZKCalendar->SetCalendarOptions(ZKCalendar->CalendarOptions() + coCalcAstroData);
         ZKCalendar->UpdateCalendar(State.TimeOffset);
         ShowMoonValues();

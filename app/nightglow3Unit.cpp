@@ -558,7 +558,7 @@ void TForm1::CreateTimers()
     Timer2 = newTimer("Timer2", 360000, true);
     Timer3 = newTimer("Timer3", 10000, true);
     Timer4 = newTimer("Timer4", 1000, false);
-    // Runs only while a button's highlighted face is shown (see Highlight).
+    // Runs only while a button's highlighted face is shown (see PictureButtonMove).
     Timer5 = newTimer("Timer5", 200, false);
     Timer5->SetPrecise(true); // a highlight goes within 200 ms, not 210
 }
@@ -625,23 +625,25 @@ void TForm1::ConnectHandlers()
     map->OnMouseMove = [this](QObject* s, KeyboardModifiers k, int x, int y) { mapMouseMove(s, k, x, y); };
     map->OnClick = [this](QObject* s) { mapClick(s); };
 
-    // Each hit area runs its button's handlers; the two marks before the moon values share the
-    // change-start-of-week button's, without the pointer movement.
-    const auto wire = [this](TImage* image, int button, bool move) {
-        image->OnClick = [this, button](QObject* s) { PictureButtonClick(button, s); };
-        image->OnMouseDown = [this, button](QObject*, MouseButton, KeyboardModifiers, int, int) {
-            PictureButtonDown(button);
+    // Each hit area runs its button's named handlers; the two marks before the moon values share
+    // the change-start-of-week button's, without the pointer movement.
+    const auto wire = [this](TImage* image, const TPictureButton& b, bool move) {
+        image->OnClick = [this, &b](QObject* s) { (this->*b.Click)(s); };
+        image->OnMouseDown = [this, &b](QObject* s, MouseButton m, KeyboardModifiers k, int x, int y) {
+            (this->*b.MouseDown)(s, m, k, x, y);
         };
-        image->OnMouseUp = [this, button](QObject*, MouseButton, KeyboardModifiers, int, int) {
-            PictureButtonUp(button);
+        image->OnMouseUp = [this, &b](QObject* s, MouseButton m, KeyboardModifiers k, int x, int y) {
+            (this->*b.MouseUp)(s, m, k, x, y);
         };
         if (move)
-            image->OnMouseMove = [this, button](QObject*, KeyboardModifiers, int, int) { PictureButtonMove(button); };
+            image->OnMouseMove = [this, &b](QObject* s, KeyboardModifiers k, int x, int y) {
+                (this->*b.MouseMove)(s, k, x, y);
+            };
     };
-    for (int button = 0; button < PictureButtonCount; ++button)
-        wire(this->*PictureButtons[static_cast<std::size_t>(button)].HitArea, button, true);
-    wire(Image30, ChangeButton, false);
-    wire(Image33, ChangeButton, false);
+    for (const TPictureButton& b : PictureButtons)
+        wire(this->*b.HitArea, b, true);
+    wire(Image30, PictureButtons[ChangeButton], false);
+    wire(Image33, PictureButtons[ChangeButton], false);
 
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });

@@ -415,7 +415,8 @@ private:
     void EnsurePlaceRows();
     // TimeOffset from the zone row and the summer-time and half-hour lines; writes lines 3 and 4.
     void ComputeTimeOffset();
-    // The picture buttons' handlers, one for all four; button is an index of PictureButtons.
+    // What the four buttons' named handlers do, one body for all four; button is an index of
+    // PictureButtons.
     void PictureButtonClick(int button, QObject* Sender);
     void PictureButtonDown(int button);
     void PictureButtonUp(int button);
@@ -429,7 +430,8 @@ private:
     // One picture button: three pictures on one rectangle, from bottom to top the normal face
     // (Face, picture <Stem>.bmp), the highlighted face (Highlight, <Stem>_hl.bmp, hidden at first)
     // and the empty hit area that takes the pointer (HitArea); their names are <Stem>img,
-    // <Stem>img2 and <Stem>knapp. A click runs Action.
+    // <Stem>img2 and <Stem>knapp. A click runs Action. The hit area's events run the button's
+    // named handlers (<Stem>knappClick, …MouseDown, …MouseUp, …MouseMove).
     struct TPictureButton {
         const char* Stem;
         QRect Bounds;
@@ -439,6 +441,10 @@ private:
         TImage* TForm1::*HitArea;
         void (TForm1::*Action)(QObject*);
         bool PressHidesHighlight; // a press takes the highlighted face away with the normal one
+        void (TForm1::*Click)(QObject*);
+        void (TForm1::*MouseDown)(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int);
+        void (TForm1::*MouseUp)(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int);
+        void (TForm1::*MouseMove)(QObject*, Qt::KeyboardModifiers, int, int);
     };
     enum TPictureButtonIndex { HideButton, ExitButton, SaveButton, ChangeButton, PictureButtonCount };
     // Hide, Exit, Save and Change start of week (nightglow3Buttons.cpp).

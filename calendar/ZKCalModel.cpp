@@ -4,6 +4,8 @@
 // and place, and the grid's mouse and keys. The day data is in ZKCalData.cpp, the drawing in ZKCalDraw.cpp.
 #include "ZKCal.h"
 
+#include "ExpectedFailures.h"
+
 #include "TimeFunc.h"
 #include "ZKUtils.h"
 
@@ -166,7 +168,8 @@ void TZKCalendar::SetDate(TDateTime Value)
 
 void TZKCalendar::ChangeMonth(int Delta)
 {
-    try {
+    // A month step beyond the range of dates or of the season starts is dropped.
+    ExpectedFailures::Run([&] {
         DoBeforeChange();
         int Y = 0, M = 0, D = 0;
         DateUtils::DecodeDate(FDate, Y, M, D);
@@ -176,11 +179,7 @@ void TZKCalendar::ChangeMonth(int Delta)
         DateUtils::DecodeDate(Start, Y, M, D);
         D = std::min(Saved, ZKUtils::DaysOfMonth(Y, M));
         SetDate(DateUtils::EncodeDate(Y, M, D) + DateUtils::TimeNow());
-    } catch (const DateUtils::EDateError&) {
-        // A month step beyond the range of dates is dropped,
-    } catch (const TimeFunc::E_OutOfAlgorithRange&) {
-        // and so is one beyond the range of the season starts.
-    }
+    });
 }
 
 void TZKCalendar::DoBeforeChange()
@@ -370,15 +369,13 @@ void TZKCalendar::SetGermanState(TGermanState Value)
 void TZKCalendar::Click()
 {
     TGridBase::Click();
-    try {
+    // A day whose date or data cannot be had keeps the calendar where it was; anything else is a
+    // fault and goes on.
+    ExpectedFailures::Run([&] {
         const QString Text = CellText(Col(), Row());
         if (!Text.isEmpty())
             SetDay(Text.toInt());
-    } catch (const DateUtils::EDateError&) {
-        // A day whose date or data cannot be had keeps the calendar where it was; anything
-        // else is a fault and goes on.
-    } catch (const TimeFunc::E_OutOfAlgorithRange&) {
-    }
+    });
 }
 
 void TZKCalendar::KeyDown(int& Key, Qt::KeyboardModifiers Shift)

@@ -127,10 +127,23 @@ void PlaceSettingsFile(const TInput& input)
     }
 }
 
-bool SettingsPathIsFolder()
+TFileKind SettingsPathKind()
 {
     struct stat info {};
-    return ::lstat(SettingsPath, &info) == 0 && S_ISDIR(info.st_mode);
+    if (::lstat(SettingsPath, &info) != 0)
+        return fkNone;
+    if (S_ISDIR(info.st_mode))
+        return fkFolder;
+    if (S_ISFIFO(info.st_mode))
+        return fkFifo;
+    if (S_ISLNK(info.st_mode)) {
+        char target[256] = {};
+        const ssize_t n = ::readlink(SettingsPath, target, sizeof target - 1);
+        if (n > 0 && std::strcmp(target, "/dev/zero") == 0)
+            return fkDeviceLink;
+        return fkLinkToRegular;
+    }
+    return fkRegular;
 }
 
 std::optional<QByteArray> ReadSettingsBytes()
@@ -213,9 +226,10 @@ std::optional<QList<QByteArray>> ExpectedLines(const TInput& input)
     default: // nothing there, or nothing a settings file can be
         return std::nullopt;
     }
-    if (input.Probe || input.FileBytes.size() > SizeLimit)
+    const QByteArray content = FileContent(input);
+    if (content.size() > SizeLimit)
         return std::nullopt;
-    return ExpectedLinesOf(input.FileBytes);
+    return ExpectedLinesOf(content);
 }
 
 // The bytes Save must write: every line with CR LF, and a byte-order mark in front when line 1

@@ -7,9 +7,8 @@
 //   byte 0  what lies at the settings path: the file (0), nothing (1), a folder (2), a FIFO (3),
 //           a link to /dev/zero (4), a link to a regular file elsewhere (5)
 //   byte 1  0: the file holds the bytes as they are; n > 0: the bytes repeated up to the size
-//           limit plus n bytes, a file too big to read that no seed of a megabyte need hold
-//           (only the store target's own start reads files of the limit's size and below: at
-//           every run they would cost milliseconds)
+//           limit plus n - 1 bytes: 1 a file of exactly the limit, which is read, 2 one byte past
+//           it, which is not (no seed of a megabyte need hold them)
 //   byte 2  0: no file-size limit; n > 0: Save runs under a file-size limit of 8n - 8 bytes
 //   byte 3  (window) how many of the actions run before the second start-up phase, 0 ... 3
 //   4, 5    (window) 0: the system's clock; n > 0: a clock that reads a moment of the years
@@ -41,14 +40,14 @@ constexpr int FileKindCount = 6;
 
 inline constexpr char Marker[] = {'\0', 'N', 'G', '\0'};
 
-// The largest settings file the store reads; the probes lie just past it.
+// The largest settings file the store reads; the probes lie at it and just past it.
 constexpr qint64 SizeLimit = TMainSettings::MaxFileSize;
-constexpr qint64 ProbeBase = SizeLimit;
+constexpr qint64 ProbeBase = SizeLimit - 1;
 
 struct TInput {
     QByteArray FileBytes;    // the input's bytes for the file
     bool HasControl = false; // the marker and control bytes follow the file's bytes
-    bool Probe = false;      // the file holds the bytes repeated past the size limit
+    bool Probe = false;      // the file holds the bytes repeated up to the size limit or past it
     qint64 ProbeSize = 0;
     TFileKind Kind = fkRegular;
     std::optional<qint64> SaveLimit;
@@ -65,8 +64,8 @@ QByteArray FileContent(const TInput& input);
 void PlaceSettingsFile(const TInput& input);
 // Removes whatever lies at the settings path (and the link target folder).
 void ClearSettingsPath();
-// True when the settings path is a folder.
-bool SettingsPathIsFolder();
+// What lies at the settings path now, looked at without following a link.
+TFileKind SettingsPathKind();
 // The bytes of the regular file at the settings path, or nothing when there is none.
 std::optional<QByteArray> ReadSettingsBytes();
 
@@ -97,7 +96,7 @@ QList<QByteArray> SplitSettingsLines(QByteArray bytes);
 // text.
 QList<QByteArray> ExpectedLinesOf(QByteArray bytes);
 // The same for what the input puts at the settings path, or nothing when that cannot be read (no
-// regular file there, or one above the size limit).
+// regular file there, or one above the size limit). A probe at the limit is read like any file.
 std::optional<QList<QByteArray>> ExpectedLines(const TInput& input);
 // The bytes Save must write: every line with CR LF, and a byte-order mark in front when line 1
 // itself begins with one, so that the mark a reading skips is not line 1's own.

@@ -4,8 +4,8 @@
 // those an independent reading of the same bytes gives, and the lines as Save writes them must be
 // each line with CR LF and read back as the same lines. Reading them from the file system (the
 // size limit, what is not a regular file) and saving them to it (read back, a file-size limit, a
-// folder in the way) are checked by the window target for every one of its inputs, where the
-// file system's cost hardly counts; here it would cost nine runs in ten.
+// folder, a FIFO or a device in the way) are checked by the window target for every one of its
+// inputs, where the file system's cost hardly counts; here it would cost nine runs in ten.
 #include "FuzzInput.h"
 #include "Settings.h"
 

@@ -4,9 +4,10 @@
 // starts: the settings path holds what the input says, the window returns to the state it was
 // created in, and the start-up steps and the second start-up phase run. The user then picks zones,
 // ticks boxes, picks places, dates and the start of week, and saves. After every step the window
-// must agree with itself and with the engine: the offset in use is the one the zone controls show,
-// the lines say what the controls show, the shown times are the engine's for that offset, every
-// message is the one the step must give, and a Save reads back as the lines held.
+// must agree with itself and with the engine: the start-up ticks each box exactly when its line
+// as read holds the box's one text, the offset in use is the one the zone controls show, the lines
+// say what the controls show, the shown times are the engine's for that offset, every message is
+// the one the step must give, and a Save reads back as the lines held.
 #include "FuzzInput.h"
 #include "Settings.h"
 
@@ -113,9 +114,9 @@ void CheckLinesAndOffset()
         Fault("line 5 does not say what the Summer Time box shows");
     if (lines.Line(TMainSettings::HalfHour) != (Form->Check05->Checked() ? "0.5" : "0"))
         Fault("line 7 does not say what the half-hour box shows");
-    if (const auto zone = lines.LineAsInteger(TMainSettings::TimeZoneIndex);
-        zone && *zone >= 0 && *zone < 25 && *zone != Form->ListBox3->ItemIndex())
-        Fault("line 4 names another zone than the list shows");
+    // The start-up writes line 4 again whatever it held (a number out of range, no number at all).
+    if (lines.Line(TMainSettings::TimeZoneIndex) != Number(Form->ListBox3->ItemIndex()))
+        Fault("line 4 does not name the row the zone list shows");
     if ((lines.Line(TMainSettings::ShowFishDays) == "1") != Form->Checkfiske->Checked())
         Fault("the fish-day box and line 6 disagree");
     if ((lines.Line(TMainSettings::StartProgramMinimized) == "1") != Form->CheckStart->Checked())
@@ -213,6 +214,32 @@ void CheckTimes(bool withPhase = true)
         if (Form->ManFasVarde->Caption() != percent)
             Fault("the illuminated percentage is not the engine's for the shown offset");
     }
+}
+
+// Right after the start-up, each box and choice that a line sets is on exactly when the line as
+// read (or built in) holds its one text: "1" for Summer Time, fish days, the minimized start and
+// the minutes; "0.5" for the half hour; anything but "0" gives a Monday week.
+void CheckBoxesAsTheLinesSay(const FuzzInput::TInput& input)
+{
+    const std::optional<QList<QByteArray>> read = FuzzInput::ExpectedLines(input);
+    const auto line = [&](int n) { return read ? read->value(n - 1) : TMainSettings::BuiltIn(n); };
+    if (Form->Checksommar->Checked() != (line(TMainSettings::SummerTime) == "1"))
+        Fault("the Summer Time box is not ticked exactly when line 5 is \"1\"");
+    if (Form->Check05->Checked() != (line(TMainSettings::HalfHour) == "0.5"))
+        Fault("the half-hour box is not ticked exactly when line 7 is \"0.5\"");
+    if (Form->Checkfiske->Checked() != (line(TMainSettings::ShowFishDays) == "1"))
+        Fault("the fish-day box is not ticked exactly when line 6 is \"1\"");
+    if (Form->CheckStart->Checked() != (line(TMainSettings::StartProgramMinimized) == "1")
+        || Form->State.MinimizePending != (line(TMainSettings::StartProgramMinimized) == "1" ? 1 : 0))
+        Fault("the minimized start is not set exactly when line 11 is \"1\"");
+    if ((Form->ZKCalendar->StartOfWeek() == dowSunday) != (line(TMainSettings::WeekStart) == "0"))
+        Fault("the week does not start on Sunday exactly when line 10 is \"0\"");
+    if ((Form->RadioGroup1->ItemIndex() == 1) != (line(TMainSettings::CoordinateFormat) == "1"))
+        Fault("degrees and minutes are not shown exactly when line 12 is \"1\"");
+    const double offset = (Form->ListBox3->ItemIndex() - 12) + (line(TMainSettings::SummerTime) == "1" ? 1.0 : 0.0)
+                        + (line(TMainSettings::HalfHour) == "0.5" ? 0.5 : 0.0);
+    if (Form->State.TimeOffset != offset)
+        Fault("the first offset is not the zone's plus the hours lines 5 and 7 tick");
 }
 
 void CheckAgreement()
@@ -360,7 +387,9 @@ void Save(const FuzzInput::TInput& input)
 {
     const QList<QByteArray> held = Form->Memospara.Lines();
     const QByteArray written = FuzzInput::WithCrLf(held);
-    const bool folder = FuzzInput::SettingsPathIsFolder();
+    // A folder, a FIFO or a link to a device at the path stays as it is, and Save returns at once.
+    const FuzzInput::TFileKind kind = FuzzInput::SettingsPathKind();
+    const bool inTheWay = kind == FuzzInput::fkFolder || kind == FuzzInput::fkFifo || kind == FuzzInput::fkDeviceLink;
     const bool tooBig = input.SaveLimit && written.size() > *input.SaveLimit;
     const std::optional<QByteArray> old = FuzzInput::ReadSettingsBytes();
     // The pressed look, the click (Save runs), the face back: as the picture button does it.
@@ -369,17 +398,18 @@ void Save(const FuzzInput::TInput& input)
         SendMouse(Form->saveknapp, QEvent::MouseButtonPress, middle);
         SendMouse(Form->saveknapp, QEvent::MouseButtonRelease, middle);
     });
-    if (folder || tooBig) {
+    if (inTheWay || tooBig) {
         ExpectMessages({SaveError}, "a Save that cannot succeed did not report its error");
-        if (folder ? !FuzzInput::SettingsPathIsFolder() : FuzzInput::ReadSettingsBytes() != old)
+        if (inTheWay ? FuzzInput::SettingsPathKind() != kind : FuzzInput::ReadSettingsBytes() != old)
             Fault("a failed Save changed what was at the settings path");
     } else {
         ExpectMessages({Saved}, "Save did not report exactly \"Settings saved\"");
         if (FuzzInput::ReadSettingsBytes() != written)
             Fault("the saved bytes are not the held lines, each with CR LF");
+        // Lines held from a file of the limit's size may write a file past it, which no start reads.
         TMainSettings back;
-        if (!back.Load() || back.Lines() != held)
-            Fault("the saved file does not read back as the lines held");
+        if (written.size() <= FuzzInput::SizeLimit ? !back.Load() || back.Lines() != held : back.Load())
+            Fault("the saved file does not read back as the lines held, or one past the limit does");
     }
     if (Form->Memospara.Lines() != held)
         Fault("Save changed the lines held");
@@ -456,9 +486,7 @@ void Run(const FuzzInput::TInput& input)
     Form->FormCreate(Form);
     ExpectMessages(!FuzzInput::ExpectedLines(input) ? QStringList{LoadError} : QStringList{},
                    "the start-up's message does not match what lies at the settings path");
-    // What cannot be saved over safely is taken away now: a link to a device would be followed.
-    if (input.Kind == FuzzInput::fkFifo || input.Kind == FuzzInput::fkDeviceLink)
-        FuzzInput::ClearSettingsPath();
+    CheckBoxesAsTheLinesSay(input);
     CheckLinesAndOffset();
     CheckPlace();
     // The start-up's place refresh showed the times with the offset it had then; the phase display

@@ -7,7 +7,6 @@
 #include "UserInput.h"
 #include "WindowFixture.h"
 
-#include "DateUtils.h"
 #include "TCheckBox.h"
 #include "TImage.h"
 #include "TLabel.h"
@@ -21,6 +20,7 @@
 #include <QTime>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -34,12 +34,13 @@ inline QString UsTime(int hour, int minute, int second)
         .arg(second, 2, 10, QLatin1Char('0'))
         .arg(hour < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
 }
-// The shown time of an instant: rounded to the millisecond, the milliseconds dropped.
+// The shown time of an instant: its time of day (the value less its floor, in days) rounded to
+// the millisecond, the milliseconds dropped; worked out here from the day count itself.
 inline QString UsTime(TDateTime t)
 {
-    int hour = 0, minute = 0, second = 0, msec = 0;
-    DateUtils::DecodeTime(t, hour, minute, second, msec);
-    return UsTime(hour, minute, second);
+    const double dayFraction = t - std::floor(t);
+    const long long ms = std::llround(dayFraction * 86400000.0) % 86400000LL; // a round-up to midnight is 0:00
+    return UsTime(static_cast<int>(ms / 3600000), static_cast<int>(ms / 60000 % 60), static_cast<int>(ms / 1000 % 60));
 }
 // The time a label written that way shows; invalid for any other text.
 inline QTime UsTimeOf(const QString& text)

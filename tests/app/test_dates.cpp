@@ -32,10 +32,6 @@ protected:
         PickRow(List("ListLat1"), QString::fromUtf8(latitude));
         PickRow(List("ListLong1"), QString::fromUtf8(longitude));
     }
-    int SlotOf(int year, int month, int day) const
-    {
-        return Lunation::SelectPhaseSlot(Lunation::PhaseNumber(year, month, day), Lunation::PhaseNumber(year, month, day + 1));
-    }
     static QString SelectedText(TListBox* list) { return list->Item(list->ItemIndex()); }
 };
 
@@ -43,15 +39,18 @@ protected:
 
 TEST_F(Dates, MonthPickLowersTheDayFirst)
 {
+    // The slot is the one the slot tables give the shown day, from its phase number and the next
+    // day's as worked out apart from this program with exact fractions of the mean-lunation formula.
     struct Case {
         int year, month, day;
         int pickedMonth;
         int shownDay;
+        int slot;
     };
     const Case cases[] = {
-        {2026, 1, 31, 4, 30}, {2026, 1, 31, 6, 30}, {2026, 3, 29, 2, 28}, {2026, 3, 31, 2, 28},
-        {2024, 3, 29, 2, 28}, {2024, 3, 30, 2, 28}, {2024, 3, 31, 2, 28}, {2026, 5, 31, 11, 30},
-        {2026, 1, 15, 4, 15}, {2026, 4, 30, 5, 30}, {2026, 2, 28, 3, 28},
+        {2026, 1, 31, 4, 30, 15},  {2026, 1, 31, 6, 30, 17},  {2026, 3, 29, 2, 28, 12}, {2026, 3, 31, 2, 28, 12},
+        {2024, 3, 29, 2, 28, 22},  {2024, 3, 30, 2, 28, 22},  {2024, 3, 31, 2, 28, 22}, {2026, 5, 31, 11, 30, 24},
+        {2026, 1, 15, 4, 15, 30},  {2026, 4, 30, 5, 30, 16},  {2026, 2, 28, 3, 28, 11},
     };
     for (const Case& c : cases) {
         ShowDate(c.year, c.month, c.day);
@@ -65,7 +64,42 @@ TEST_F(Dates, MonthPickLowersTheDayFirst)
         // The phase display followed to the new date.
         EXPECT_EQ(Form->State.SelectedMonth, c.pickedMonth) << when;
         EXPECT_EQ(Form->State.SelectedDay, c.shownDay) << when;
-        EXPECT_EQ(Form->State.TargetSlot, SlotOf(c.year, c.pickedMonth, c.shownDay)) << when;
+        EXPECT_EQ(Form->State.TargetSlot, c.slot) << when;
+    }
+    EXPECT_TRUE(Recorder.Messages.isEmpty()) << Recorder.Messages.join(QLatin1Char('|')).toStdString();
+}
+
+// Every month of the list picked from a day 31, 30, 29 (in a leap and a common year) and 28:
+// only April, June, September and November lower a 31 to 30, and February lowers anything above
+// 28 to 28, even in a leap year; every other month keeps the day.
+TEST_F(Dates, EveryMonthPickedFromTheMonthsLastDays)
+{
+    struct Case {
+        int year, month, day;
+        int shownDay[12]; // for months 1 … 12
+        int slot[12];     // the slot tables' choice for that day (phase numbers as in the test above)
+    };
+    const Case cases[] = {
+        {2026, 1, 31, {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31}, {15, 12, 15, 15, 17, 17, 21, 22, 22, 24, 24, 25}},
+        {2026, 3, 30, {30, 28, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30}, {14, 12, 14, 15, 16, 17, 19, 21, 22, 23, 24, 24}},
+        {2024, 1, 29, {29, 28, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29}, {22, 22, 23, 24, 24, 26, 26, 27, 29, 29, 30, 31}},
+        {2026, 1, 29, {29, 28, 29, 29, 29, 29, 29, 29, 29, 29, 29, 29}, {12, 12, 12, 14, 15, 17, 17, 19, 22, 22, 23, 24}},
+        {2026, 1, 28, {28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28}, {11, 12, 11, 12, 14, 15, 16, 17, 21, 21, 22, 23}},
+    };
+    for (const Case& c : cases) {
+        for (int picked = 1; picked <= 12; ++picked) {
+            ShowDate(c.year, c.month, c.day);
+            ASSERT_EQ(Calendar()->Day(), c.day);
+            PickRow(List("ListBox2"), QString::number(picked));
+            const std::string when = std::to_string(c.year) + '-' + std::to_string(c.month) + '-'
+                                   + std::to_string(c.day) + " to month " + std::to_string(picked);
+            EXPECT_EQ(Calendar()->Year(), c.year) << when;
+            EXPECT_EQ(Calendar()->Month(), picked) << when;
+            EXPECT_EQ(Calendar()->Day(), c.shownDay[picked - 1]) << when;
+            EXPECT_EQ(Form->State.SelectedMonth, picked) << when;
+            EXPECT_EQ(Form->State.SelectedDay, c.shownDay[picked - 1]) << when;
+            EXPECT_EQ(Form->State.TargetSlot, c.slot[picked - 1]) << when;
+        }
     }
     EXPECT_TRUE(Recorder.Messages.isEmpty()) << Recorder.Messages.join(QLatin1Char('|')).toStdString();
 }
@@ -147,7 +181,7 @@ TEST_F(Dates, ListsDoNotFollowKeyboardNavigationIntoAnotherMonth)
     ASSERT_EQ(Calendar()->Month(), 12);
     ASSERT_EQ(Calendar()->Day(), 31);
     EXPECT_EQ(Form->State.SelectedDay, 31) << "back in the listed month the display follows again";
-    EXPECT_EQ(Form->State.TargetSlot, SlotOf(2026, 12, 31));
+    EXPECT_EQ(Form->State.TargetSlot, 25) << "31 December 2026: 4925 falling to 4248";
     EXPECT_EQ(Text("solhogstupp"), lastTransit);
 }
 

@@ -22,6 +22,10 @@ protected:
 };
 
 constexpr int AutoSize = -1;
+bool PhaseDateLabel(std::string_view name)
+{
+    return name == "newmoon" || name == "firstq" || name == "fullmoon" || name == "lastq";
+}
 const QColor White(Qt::white);
 const QColor Black(Qt::black);
 const QColor Grey(128, 128, 128);
@@ -66,8 +70,12 @@ TEST_F(Layout, PlaceSizeAndVisibilityAtStart)
         {"fullimg", "Form1", 8, 391, 30, 30, true},
         {"lastimg", "Form1", 8, 431, 30, 30, true},
         {"Label5", "Form1", 40, 320, AutoSize, AutoSize, true},
+        {"Label6", "Form1", 40, 360, AutoSize, AutoSize, true},
+        {"Label7", "Form1", 40, 400, AutoSize, AutoSize, true},
         {"Label8", "Form1", 40, 440, AutoSize, AutoSize, true},
         {"newmoon", "Form1", 114, 320, AutoSize, AutoSize, true},
+        {"firstq", "Form1", 114, 360, AutoSize, AutoSize, true},
+        {"fullmoon", "Form1", 114, 400, AutoSize, AutoSize, true},
         {"lastq", "Form1", 114, 440, AutoSize, AutoSize, true},
         {"Image31", "Form1", 166, 311, 9, 45, true},
         {"Image32", "Form1", 166, 359, 11, 56, true},
@@ -164,6 +172,8 @@ TEST_F(Layout, EveryMoonPictureAtItsPlaceAndNoneShownBeforeTheAnimation)
         ASSERT_NE(picture, nullptr) << number;
         EXPECT_EQ(picture->objectName(), QStringLiteral("Image%1").arg(number));
         EXPECT_EQ(picture->parentWidget(), Form->Panel1);
+        // All at 5, 5 but Image25 (5, 8) and Image28 (5, 2).
+        EXPECT_EQ(picture->pos(), number == 25 ? QPoint(5, 8) : number == 28 ? QPoint(5, 2) : QPoint(5, 5)) << number;
         EXPECT_EQ(picture->size(), QSize(300, 300));
         EXPECT_EQ(picture->Picture().size(), QSize(300, 300)) << "the moon picture is loaded";
         EXPECT_TRUE(picture->isHidden()) << number;
@@ -213,6 +223,9 @@ TEST_F(Layout, TextsFontsAndColours)
         {"Label7", "Full Moon:", 11, true, White},
         {"Label8", "Last Quarter:", 11, true, White},
         {"newmoon", nullptr, 11, true, White},
+        {"firstq", nullptr, 11, true, White},
+        {"fullmoon", nullptr, 11, true, White},
+        {"lastq", nullptr, 11, true, White},
         {"Label1", "Year:", 11, true, White},
         {"Label2", "Month:", 11, true, White},
         {"Label17", "Time Zone:", 11, true, White},
@@ -229,6 +242,9 @@ TEST_F(Layout, TextsFontsAndColours)
         {"Label19", "Moon Phase:", 11, true, White},
         {"Label22", "Moon Distance:", 11, true, White},
         {"uppgang", nullptr, 11, true, White},
+        {"hogstupp", nullptr, 11, true, White},
+        {"nedgang", nullptr, 11, true, White},
+        {"ManFasVarde", nullptr, 11, true, White},
         {"mandistans", nullptr, 11, true, White},
         {"Label20", "-- Sun --", 13, true, Black},
         {"Label16", "Sun Rise:", 11, true, Black},
@@ -246,7 +262,7 @@ TEST_F(Layout, TextsFontsAndColours)
         ASSERT_NE(label, nullptr) << c.name;
         if (c.text) {
             EXPECT_EQ(label->Caption(), QString::fromUtf8(c.text)) << c.name;
-        } else if (std::string_view(c.name) != "newmoon") {
+        } else if (!PhaseDateLabel(c.name)) { // a month may lack a quarter or a new or full moon
             EXPECT_FALSE(label->Caption().isEmpty()) << c.name;
         }
         EXPECT_EQ(label->font().pixelSize(), c.pixels) << c.name;

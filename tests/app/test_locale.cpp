@@ -35,9 +35,7 @@ protected:
     {
         if (Language == English)
             return UsTime(t);
-        int h = 0, m = 0, s = 0, ms = 0;
-        DateUtils::DecodeTime(t, h, m, s, ms);
-        return QTime(h, m, s).toString(QStringLiteral("HH:mm:ss"));
+        return UsTimeOf(UsTime(t)).toString(QStringLiteral("HH:mm:ss"));
     }
     TLocale Language = English;
 };

@@ -168,6 +168,65 @@ TEST(SelectPhaseSlot, BandsAndEdges)
         EXPECT_EQ(SelectPhaseSlot(c.today, c.tomorrow), c.slot) << c.today << " -> " << c.tomorrow;
 }
 
+// Every row of the two band tables as written: waxing (today below tomorrow) and not waxing,
+// with the lowest and highest phase number of each row, so that each of the 27 edges between
+// neighbouring rows is tried from both sides.
+TEST(SelectPhaseSlot, EveryRowOfBothTablesAtBothEnds)
+{
+    struct Row {
+        std::int32_t from, to;
+        int slot;
+    };
+    const Row waxing[] = {
+        {0, 349, 1},       {350, 499, 2},     {500, 791, 3},     {792, 1583, 4},    {1584, 2375, 5},
+        {2376, 3167, 6},   {3168, 3959, 7},   {3960, 4751, 8},   {4752, 5543, 9},   {5544, 6335, 10},
+        {6336, 7127, 11},  {7128, 7919, 12},  {7920, 8579, 14},  {8580, 9294, 15},  {9295, 10000, 16},
+    };
+    const Row notWaxing[] = {
+        {9295, 10000, 17}, {8712, 9294, 19},  {7920, 8711, 21},  {7128, 7919, 22},  {6336, 7127, 23},
+        {5544, 6335, 24},  {4752, 5543, 25},  {3960, 4751, 26},  {3168, 3959, 27},  {2376, 3167, 28},
+        {1584, 2375, 29},  {792, 1583, 30},   {350, 791, 31},    {0, 349, 1},
+    };
+    int edges = 0;
+    for (const Row& r : waxing) {
+        for (const std::int32_t today : {r.from, r.to}) {
+            EXPECT_EQ(SelectPhaseSlot(today, today + 1), r.slot) << "waxing " << today;
+            EXPECT_EQ(SelectPhaseSlot(today, 10001), r.slot) << "waxing " << today << " far below tomorrow";
+        }
+        edges += r.from > 0 ? 1 : 0;
+    }
+    for (const Row& r : notWaxing) {
+        for (const std::int32_t today : {r.from, r.to}) {
+            EXPECT_EQ(SelectPhaseSlot(today, today - 1), r.slot) << "waning " << today;
+            EXPECT_EQ(SelectPhaseSlot(today, today), r.slot) << "level " << today;
+            EXPECT_EQ(SelectPhaseSlot(today, -1), r.slot) << "waning " << today << " far above tomorrow";
+        }
+        edges += r.from > 0 ? 1 : 0;
+    }
+    EXPECT_EQ(edges, 27);
+}
+
+// The fish-day rule's four bands, each at both ends, for a waxing, a level and a waning day.
+TEST(IsGoodFishDay, EveryBandAtBothEndsWaxingLevelAndWaning)
+{
+    struct Row {
+        std::int32_t from, to;
+        bool waxing, level, waning;
+    };
+    const Row rows[] = {
+        {0, 1734, true, false, false},
+        {1735, 3494, true, true, true},
+        {3495, 8413, false, false, false},
+        {8414, 10000, true, true, true},
+    };
+    for (const Row& r : rows)
+        for (const std::int32_t today : {r.from, r.to}) {
+            EXPECT_EQ(IsGoodFishDay(today, today + 1), r.waxing) << today << " waxing";
+            EXPECT_EQ(IsGoodFishDay(today, today), r.level) << today << " level";
+            EXPECT_EQ(IsGoodFishDay(today, today - 1), r.waning) << today << " waning";
+        }
+}
+
 TEST(SelectPhaseSlot, NeverChoosesThePassingSlots)
 {
     std::set<int> chosen;
@@ -197,6 +256,57 @@ TEST(IsGoodFishDay, BandsAndEdges)
         EXPECT_EQ(IsGoodFishDay(c.today, c.tomorrow), c.good) << c.today << " -> " << c.tomorrow;
 }
 
+// The four phase-date conditions at each of their limits: new moon below 500 and not falling;
+// full moon above 9500 and not rising; a quarter strictly between 4000 and 6000, no farther from
+// 5000 than the next day, first when not falling and last when not rising.
+TEST(PhaseDayKinds, EachLimitFromBothSides)
+{
+    struct Case {
+        const char* what;
+        std::int32_t today, tomorrow;
+        bool newMoon, firstQuarter, fullMoon, lastQuarter;
+    };
+    const Case cases[] = {
+        {"new: 0 rising", 0, 677, true, false, false, false},
+        {"new: 499 rising", 499, 1176, true, false, false, false},
+        {"new: 499 level", 499, 499, true, false, false, false},
+        {"new: 500 rising", 500, 1177, false, false, false, false},
+        {"new: 499 falling", 499, 498, false, false, false, false},
+        {"new: 0 level", 0, 0, true, false, false, false},
+        {"full: 9501 falling", 9501, 8824, false, false, true, false},
+        {"full: 9501 level", 9501, 9501, false, false, true, false},
+        {"full: 9500 falling", 9500, 8823, false, false, false, false},
+        {"full: 9501 rising", 9501, 9502, false, false, false, false},
+        {"full: 10000 falling", 10000, 9323, false, false, true, false},
+        {"first: 4000 rising, far side", 4000, 6001, false, false, false, false},
+        {"first: 4001 rising, next day equally far", 4001, 5999, false, true, false, false},
+        {"first: 4001 rising, next day nearer", 4001, 5998, false, false, false, false},
+        {"first: 4001 rising, next day farther", 4001, 6000, false, true, false, false},
+        {"first: 4900 rising to 5100, equal distance", 4900, 5100, false, true, false, false},
+        {"first: 4900 rising to 5099, next nearer", 4900, 5099, false, false, false, false},
+        {"first: 5999 rising", 5999, 6676, false, true, false, false},
+        {"first: 6000 rising", 6000, 6677, false, false, false, false},
+        {"first: 5000 rising", 5000, 5677, false, true, false, false},
+        {"last: 5999 falling, next day equally far", 5999, 4001, false, false, false, true},
+        {"last: 5999 falling, next day nearer", 5999, 4002, false, false, false, false},
+        {"last: 6000 falling", 6000, 3999, false, false, false, false},
+        {"last: 4001 falling", 4001, 3324, false, false, false, true},
+        {"last: 4000 falling", 4000, 3323, false, false, false, false},
+        {"last: 5100 falling to 4900, equal distance", 5100, 4900, false, false, false, true},
+        {"both quarters: 5000 level", 5000, 5000, false, true, false, true},
+        {"both quarters: 4500 level", 4500, 4500, false, true, false, true},
+        {"none: 3000 rising", 3000, 3677, false, false, false, false},
+        {"none: 7000 falling", 7000, 6323, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        const TPhaseDayKinds got = PhaseDayKinds(c.today, c.tomorrow);
+        EXPECT_EQ(got.NewMoon, c.newMoon) << c.what;
+        EXPECT_EQ(got.FirstQuarter, c.firstQuarter) << c.what;
+        EXPECT_EQ(got.FullMoon, c.fullMoon) << c.what;
+        EXPECT_EQ(got.LastQuarter, c.lastQuarter) << c.what;
+    }
+}
+
 TEST(PhaseSlots, PicturesAndIconsAgreeAndCoverAll28)
 {
     std::multiset<int> pictures;
@@ -224,6 +334,17 @@ TEST(PhaseSlots, NamedSlots)
         EXPECT_EQ(PhaseSlot(c.slot).Picture, c.picture) << "slot " << c.slot;
     EXPECT_THROW(PhaseSlot(0), std::out_of_range);
     EXPECT_THROW(PhaseSlot(32), std::out_of_range);
+}
+
+TEST(PhaseSlots, EveryRowOfTheSlotTable)
+{
+    // Slot 1 … 31 with its picture (and icon, which carries the same number), as the table lists them.
+    const int picture[31] = {24, 25, 1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 12, 13,
+                             13, 14, 14, 15, 16, 17, 18, 19, 27, 20, 21, 22, 23, 26, 28};
+    for (int slot = 1; slot <= 31; ++slot) {
+        EXPECT_EQ(PhaseSlot(slot).Picture, picture[slot - 1]) << "slot " << slot;
+        EXPECT_EQ(PhaseSlot(slot).Icon, picture[slot - 1]) << "slot " << slot;
+    }
 }
 
 TEST(Lunation, December15th2026IsWaxingSlot8AndNoFishDay)

@@ -5,7 +5,6 @@
 #include "behaviour_fixture.h"
 
 #include "DateUtils.h"
-#include "Lunation.h"
 #include "TTimer.h"
 
 #include <QDir>
@@ -18,6 +17,7 @@
 #include <ctime>
 #include <functional>
 #include <optional>
+#include <vector>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -91,10 +91,13 @@ TEST_F(Startup, WithoutAFileTheBuiltInLinesHold)
     EXPECT_TRUE(Form->Timer1->Enabled()) << "the animation towards today's picture";
     EXPECT_EQ(Form->ZKCalendar->StartOfWeek(), dowSunday);
     EXPECT_EQ(Form->RadioGroup1->ItemIndex(), 0);
-    for (int slot = Lunation::FirstSlot; slot <= Lunation::LastSlot; ++slot) {
+    // The picture and icon of slots 1 … 31, as the slot table lists them.
+    const int pictureOfSlot[31] = {24, 25, 1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 12, 13,
+                                   13, 14, 14, 15, 16, 17, 18, 19, 27, 20, 21, 22, 23, 26, 28};
+    for (int slot = 1; slot <= 31; ++slot) {
         const auto& entry = Form->State.PhaseSlots[static_cast<std::size_t>(slot)];
-        EXPECT_EQ(entry.Picture, Form->MoonPicture(Lunation::PhaseSlot(slot).Picture)) << slot;
-        EXPECT_EQ(entry.Icon, Form->PhaseIcon(Lunation::PhaseSlot(slot).Icon)) << slot;
+        EXPECT_EQ(entry.Picture, Form->MoonPicture(pictureOfSlot[slot - 1])) << slot;
+        EXPECT_EQ(entry.Icon, Form->PhaseIcon(pictureOfSlot[slot - 1])) << slot;
     }
 }
 
@@ -374,9 +377,7 @@ std::string ShownTime(const QString& label)
 // A time of day as the window shows it: rounded to the millisecond, the milliseconds dropped.
 std::string TimeOfDay(TDateTime t)
 {
-    int h = 0, m = 0, s = 0, ms = 0;
-    DateUtils::DecodeTime(t, h, m, s, ms);
-    return QTime(h, m, s).toString(QStringLiteral("HH:mm:ss")).toStdString();
+    return UsTimeOf(UsTime(t)).toString(QStringLiteral("HH:mm:ss")).toStdString();
 }
 
 } // namespace
@@ -594,4 +595,79 @@ TEST_F(Startup, TodayIsTheSystemClocksDate)
     EXPECT_EQ(Form->ZKCalendar->Month(), local.tm_mon + 1);
     EXPECT_EQ(Form->ZKCalendar->Day(), local.tm_mday);
     EXPECT_EQ(Row("ListBox1"), QString::number(std::min(local.tm_year + 1900, 2400)));
+}
+
+// Each box and choice that a settings line sets, with the one text that turns it on and texts
+// close to it that must not: comparisons are exact and case-sensitive.
+TEST_F(Startup, EachLinesExactTextAndItsNearMisses)
+{
+    struct Case {
+        int line;
+        std::vector<QByteArray> on, off;
+    };
+    const Case cases[] = {
+        {5, {"1"}, {"0", "01", "1 ", " 1", "2", "-1", "1.0", "", "true", "1\t"}},
+        {6, {"1"}, {"0", "01", "1 ", " 1", "2", "-1", "1.0", "", "yes"}},
+        {7, {"0.5"}, {"0", ".5", "0.50", "0,5", "0.5 ", " 0.5", "00.5", "1", "0.6", "", "+0.5"}},
+        {11, {"1"}, {"0", "01", "1 ", " 1", "2", "", "true"}},
+        // Line 10 the other way round: only "0" is Sunday.
+        {10, {"1", "00", " 0", "0 ", "", "x", "-0", "7"}, {"0"}},
+        {12, {"1"}, {"0", "01", "1 ", " 1", "2", ""}},
+    };
+    const auto on = [this](int line) {
+        switch (line) {
+        case 5: return Form->Checksommar->Checked();
+        case 6: return Form->Checkfiske->Checked();
+        case 7: return Form->Check05->Checked();
+        case 11: return Form->CheckStart->Checked();
+        case 10: return Form->ZKCalendar->StartOfWeek() == dowMonday;
+        default: return Form->RadioGroup1->ItemIndex() == 1;
+        }
+    };
+    for (const Case& c : cases) {
+        for (const bool expected : {true, false}) {
+            for (const QByteArray& text : expected ? c.on : c.off) {
+                const std::string what = "line " + std::to_string(c.line) + " \"" + text.toStdString() + '"';
+                Start(File({{2, "181"}, {c.line, text}}));
+                EXPECT_EQ(on(c.line), expected) << what;
+                if (c.line == 11) {
+                    EXPECT_EQ(Form->State.MinimizePending, expected ? 1 : 0) << what;
+                }
+                // The boxes that make up the offset leave their lines as the boxes show them.
+                if (c.line == 5) {
+                    EXPECT_EQ(Line(5), QByteArray(expected ? "1" : "0")) << what;
+                    EXPECT_DOUBLE_EQ(Form->State.TimeOffset, expected ? 1.0 : 0.0) << what;
+                }
+                if (c.line == 7) {
+                    EXPECT_EQ(Line(7), QByteArray(expected ? "0.5" : "0")) << what;
+                    EXPECT_DOUBLE_EQ(Form->State.TimeOffset, expected ? 0.5 : 0.0) << what;
+                }
+            }
+        }
+    }
+}
+
+// A request to bring the window forward (a second start) that comes before the first Timer4 tick
+// of a start-minimized start: the user asked for the window, so the tick must not hide it.
+TEST_F(Startup, BroughtForwardBeforeAPendingStartMinimizedHide)
+{
+    for (const bool tray : {true, false}) {
+        SCOPED_TRACE(tray ? "with a notification area" : "without one");
+        Start(File({{2, "181"}, {11, "1"}}));
+        Form->NotificationAreaAvailable = [tray] { return tray; };
+        Form->show();
+        QApplication::processEvents();
+        ASSERT_EQ(Form->State.MinimizePending, 1);
+        Form->BringForward();
+        EXPECT_EQ(Form->State.MinimizePending, 0);
+        Form->Timer4Timer();
+        QApplication::processEvents();
+        EXPECT_FALSE(Form->isHidden());
+        EXPECT_FALSE(Form->isMinimized());
+        EXPECT_EQ(Form->State.HiddenInTray, 0);
+        EXPECT_FALSE(Form->WaitingForNotificationArea());
+        EXPECT_EQ(Form->State.StartupDone, 1) << "the second phase still runs";
+        EXPECT_TRUE(Form->Timer1->Enabled()) << "and the picture comes";
+        EXPECT_EQ(Line(11), QByteArray("1")) << "the choice stays for the next start";
+    }
 }

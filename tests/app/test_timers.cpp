@@ -6,7 +6,10 @@
 // way to its slot). No test here waits for a clock: the timers' state and their handlers are read.
 #include "behaviour_fixture.h"
 
+#include "DateUtils.h"
+#include "Lunation.h"
 #include "TTimer.h"
+#include "TTrayIcon.h"
 
 #include <QTimer>
 
@@ -141,4 +144,135 @@ TEST_F(Timers, HidingBeforeTheSecondPhaseStillCompletesIt)
     Form->Timer4Timer();
     EXPECT_EQ(Form->State.StartupDone, 1);
     EXPECT_FALSE(Form->Timer4->Running()) << "after it, the hidden marker rests";
+}
+
+// What each timer's tick must do, one duty at a time, as the timers' table says: Timer1 one
+// animation step, Timer3 the cross-hair away, Timer4 the marker's blink, Timer5 every highlight away.
+TEST_F(Timers, Timer1StepsThroughEverySlotsPicture)
+{
+    // The picture of slots 1 … 31, as the slot table lists them.
+    const int pictureOfSlot[31] = {24, 25, 1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 12, 13,
+                                   13, 14, 14, 15, 16, 17, 18, 19, 27, 20, 21, 22, 23, 26, 28};
+    Settle();
+    Form->State.ShownSlot = 1;
+    Form->State.TargetSlot = 31;
+    Form->Timer1->SetEnabled(true);
+    for (int slot = 2; slot <= 31; ++slot) {
+        ASSERT_TRUE(Form->Timer1->Enabled()) << "slot " << slot;
+        Form->Timer1Timer();
+        QStringList shown;
+        for (int number = 1; number <= 28; ++number)
+            if (Shown(qPrintable(QStringLiteral("Image%1").arg(number))))
+                shown << QStringLiteral("Image%1").arg(number);
+        EXPECT_EQ(shown, QStringList{QStringLiteral("Image%1").arg(pictureOfSlot[slot - 1])}) << "slot " << slot;
+    }
+    EXPECT_FALSE(Form->Timer1->Enabled()) << "stops on arrival";
+    // And back down, never round the end: slot 2 again after 29 steps.
+    Form->State.TargetSlot = 2;
+    Form->Timer1->SetEnabled(true);
+    int steps = 0;
+    while (Form->Timer1->Enabled() && steps < 40) {
+        Form->Timer1Timer();
+        ++steps;
+    }
+    EXPECT_EQ(steps, 29);
+    EXPECT_TRUE(Shown("Image25"));
+}
+
+TEST_F(Timers, Timer3HidesEveryPartOfTheCrossHairAndStops)
+{
+    const char* parts[] = {"vansterhoger1", "vansterhoger2", "uppner1", "uppner2", "latlongmap"};
+    SendMouse(Form->map, QEvent::MouseMove, QPoint(100, 60));
+    for (const char* part : parts)
+        ASSERT_FALSE(Form->findChild<QWidget*>(QString::fromLatin1(part))->isHidden()) << part;
+    ASSERT_TRUE(Form->Timer3->Enabled());
+    Form->Timer3Timer();
+    for (const char* part : parts)
+        EXPECT_TRUE(Form->findChild<QWidget*>(QString::fromLatin1(part))->isHidden()) << part;
+    EXPECT_FALSE(Form->Timer3->Enabled());
+}
+
+TEST_F(Timers, Timer5ClearsAllFourHighlightsInOneTick)
+{
+    Settle();
+    const char* hits[] = {"hideknapp", "exitknapp", "saveknapp", "changeknapp"};
+    const char* faces[] = {"hideimg2", "exitimg2", "saveimg2", "changeimg2"};
+    for (const char* hit : hits)
+        SendMouse(Image(hit), QEvent::MouseMove, Image(hit)->rect().center());
+    for (const char* face : faces)
+        ASSERT_TRUE(Shown(face)) << face;
+    Form->Timer5Timer();
+    for (const char* face : faces)
+        EXPECT_FALSE(Shown(face)) << face;
+    for (const char* face : {"hideimg", "exitimg", "saveimg", "changeimg"})
+        EXPECT_TRUE(Shown(face)) << face << ": the normal face stays";
+}
+
+TEST_F(Timers, Timer4BlinksAndRefreshesOnlyOnItsFirstTick)
+{
+    // The fixture's first tick is done; later ticks only blink the marker.
+    Form->uppgang->SetCaption(QString());
+    Form->newmoon->SetCaption(QString());
+    const bool shown = !Form->prick->isHidden();
+    Form->Timer4Timer();
+    EXPECT_EQ(Form->prick->isHidden(), shown);
+    EXPECT_EQ(Form->Timer4->Interval(), shown ? 3000 : 1000);
+    EXPECT_TRUE(Text("uppgang").isEmpty()) << "no refresh after the first tick";
+    EXPECT_TRUE(Text("newmoon").isEmpty()) << "no show-moon-phase action after the first tick";
+    EXPECT_EQ(Form->State.StartupDone, 1);
+    EXPECT_EQ(Form->State.HiddenInTray, 0) << "only a pending start-minimized hides";
+}
+
+// Timer2's own duties besides the calendar's refresh: the show-moon-phase action for the selected
+// date on every tick, before the start is done too; the date's phase icon in the notification area
+// while the window is hidden there; the animation, unless a start-minimized hide is pending.
+TEST_F(Timers, Timer2RunsThePhaseActionAndSetsTheIconWhileHidden)
+{
+    Settle();
+    const int startSlot = Form->State.TargetSlot;
+    const qint64 startIcon = Form->Traymoon->Icon().cacheKey();
+    // A date whose phase icon is not the current date's: 2026-12-15 shows slot 8 (TrayIcon6),
+    // 2016-05-21 slot 17 (TrayIcon13).
+    const bool first = Lunation::PhaseSlot(startSlot).Icon != 6;
+    const int year = first ? 2026 : 2016, month = first ? 12 : 5, day = first ? 15 : 21, slot = first ? 8 : 17;
+    const int icon = first ? 6 : 13;
+    Form->ZKCalendar->SetDate(DateUtils::EncodeDate(year, month, day));
+    Form->Timer2Timer();
+    EXPECT_EQ(Form->State.TargetSlot, slot) << "the action ran for the selected date";
+    EXPECT_EQ(Form->Traymoon->Icon().cacheKey(), startIcon) << "a shown window's icon stays";
+
+    Form->Button2Click();
+    ASSERT_EQ(Form->State.HiddenInTray, 1);
+    Form->ManFasVarde->SetCaption(QString());
+    Form->Timer2Timer();
+    EXPECT_FALSE(Text("ManFasVarde").isEmpty()) << "the percentage is written again";
+    EXPECT_EQ(Form->Traymoon->Icon().cacheKey(), Form->PhaseIcon(icon)->Icon().cacheKey())
+        << "hidden: the selected date's phase icon";
+    EXPECT_TRUE(Form->Traymoon->IconVisible());
+    EXPECT_TRUE(Form->Timer1->Enabled()) << "the animation heads for the slot behind the hidden window";
+
+    Settle();
+    Form->State.MinimizePending = 1;
+    Form->Timer2Timer();
+    EXPECT_FALSE(Form->Timer1->Enabled()) << "no animation while a start-minimized hide is pending";
+    Form->State.MinimizePending = 0;
+}
+
+class TimersBeforeStartUpDone : public BehaviourTest {};
+
+TEST_F(TimersBeforeStartUpDone, Timer2RunsThePhaseActionButNoRefreshBeforeTheStartIsDone)
+{
+    ASSERT_EQ(Form->State.StartupDone, 0);
+    Form->uppgang->SetCaption(QString());
+    Form->ManFasVarde->SetCaption(QString());
+    Form->newmoon->SetCaption(QString());
+    Form->fullmoon->SetCaption(QString());
+    Form->Timer2Timer();
+    EXPECT_FALSE(Text("ManFasVarde").isEmpty()) << "the show-moon-phase action runs";
+    EXPECT_FALSE(Text("newmoon").isEmpty() && Text("fullmoon").isEmpty()) << "and lists the phase days";
+    EXPECT_TRUE(Text("uppgang").isEmpty()) << "the refresh waits for the start to be done";
+    FinishStartUp();
+    Form->uppgang->SetCaption(QString());
+    Form->Timer2Timer();
+    EXPECT_FALSE(Text("uppgang").isEmpty()) << "once started, the tick refreshes the times too";
 }

@@ -424,3 +424,40 @@ TEST(CalendarOptionsSet, OneBitPerOption)
 }
 
 } // namespace
+
+// A month step into every month of the year, forward and back, from the last days of the month
+// before or after: the day stays where the target month has it, else the month's last day comes
+// (30 in April, June, September and November; 28, or 29 in a leap year, in February).
+TEST(CalendarMonthStep, IntoEveryMonthKeepsTheDayOrTakesTheLastOne)
+{
+    struct Case {
+        int Y, M, D, Delta;
+        int EY, EM, ED;
+    };
+    const Case Cases[] = {
+        {2023, 12, 31, 1, 2024, 1, 31},  {2024, 2, 29, -1, 2024, 1, 29},
+        {2023, 1, 31, 1, 2023, 2, 28},   {2024, 1, 31, 1, 2024, 2, 29},   {2024, 3, 31, -1, 2024, 2, 29},
+        {1900, 1, 31, 1, 1900, 2, 28},   {2000, 1, 31, 1, 2000, 2, 29},   {2023, 3, 30, -1, 2023, 2, 28},
+        {2024, 2, 29, 1, 2024, 3, 29},   {2024, 4, 30, -1, 2024, 3, 30},
+        {2024, 3, 31, 1, 2024, 4, 30},   {2024, 5, 31, -1, 2024, 4, 30},
+        {2024, 4, 30, 1, 2024, 5, 30},   {2024, 6, 30, -1, 2024, 5, 30},
+        {2024, 5, 31, 1, 2024, 6, 30},   {2024, 7, 31, -1, 2024, 6, 30},
+        {2024, 6, 30, 1, 2024, 7, 30},   {2024, 8, 31, -1, 2024, 7, 31},
+        {2024, 7, 31, 1, 2024, 8, 31},   {2024, 9, 30, -1, 2024, 8, 30},
+        {2024, 8, 31, 1, 2024, 9, 30},   {2024, 10, 31, -1, 2024, 9, 30},
+        {2024, 9, 30, 1, 2024, 10, 30},  {2024, 11, 30, -1, 2024, 10, 30},
+        {2024, 10, 31, 1, 2024, 11, 30}, {2024, 12, 31, -1, 2024, 11, 30},
+        {2024, 11, 30, 1, 2024, 12, 30}, {2025, 1, 31, -1, 2024, 12, 31},
+    };
+    for (const Case& C : Cases) {
+        TZKCalendar Cal;
+        Select(Cal, C.Y, C.M, C.D);
+        ASSERT_EQ(Cal.Day(), C.D);
+        Cal.ChangeMonth(C.Delta);
+        const std::string What = std::to_string(C.Y) + '-' + std::to_string(C.M) + '-' + std::to_string(C.D)
+                               + (C.Delta > 0 ? " forward" : " back");
+        EXPECT_EQ(Cal.Year(), C.EY) << What;
+        EXPECT_EQ(Cal.Month(), C.EM) << What;
+        EXPECT_EQ(Cal.Day(), C.ED) << What;
+    }
+}
