@@ -233,7 +233,6 @@ void TForm1::CreateBackground()
 {
     Image29 = NewImage(this, "Image29", QRect(0, 0, 800, 480), Asset(QStringLiteral("background.bmp")));
     Image29->SetStretch(true);
-    Image29->SetPagesGivenBackAfterDrawing(true);
 }
 
 void TForm1::CreatePhasePicture()

@@ -1,7 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Nightglow authors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TImage.h"
-#include "ResidentPages.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -13,7 +12,6 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QResource>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -117,12 +115,7 @@ QPixmap ReadPicture(const QString& fileName)
         const QResource resource(fileName);
         if (!resource.isValid())
             return QPixmap();
-        QPixmap picture = DecodePicture(resource.uncompressedData(), fileName);
-        // The embedded bytes are not needed again until the picture is read anew (a moon picture
-        // is let go when hidden); their pages would otherwise stay in memory beside the pixels,
-        // with the neighbours the kernel mapped along with them (fault-around, 64 KB).
-        ReleaseResidentPages(resource.data(), static_cast<std::size_t>(resource.size()), 64 * 1024);
-        return picture;
+        return DecodePicture(resource.uncompressedData(), fileName);
     }
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -304,15 +297,6 @@ void TImage::focusOutEvent(QFocusEvent* event)
 void TImage::paintEvent(QPaintEvent* event)
 {
     const QPixmap& picture = Picture();
-    if (FGiveBackPages && !FGivingBack && !picture.isNull()) {
-        FGivingBack = true;
-        // After this pass of painting, when the frame has gone to the display.
-        QTimer::singleShot(0, this, [this] {
-            FGivingBack = false;
-            const QImage pixels = FPicture.toImage(); // shares the pixels, no copy
-            ReleaseResidentPages(pixels.constBits(), static_cast<std::size_t>(pixels.sizeInBytes()));
-        });
-    }
     if (TabStop() && hasFocus()) {
         // The focus mark: a dotted frame inside the button's border, dark on the light faces.
         QPainter painter(this);

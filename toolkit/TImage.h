@@ -54,12 +54,6 @@ public:
     // A click as the keyboard gives it: mouse-down, click and mouse-up at the middle.
     void Press();
 
-    // A picture drawn straight from the program's own read-only bytes (a ready picture) gives its
-    // memory pages back after each time it is drawn: what the window shows is then in the window,
-    // and the pages a later repaint needs come back from the program's file by themselves. For a
-    // large background of which little is drawn again, and seldom.
-    void SetPagesGivenBackAfterDrawing(bool value) { FGiveBackPages = value; }
-
     // The pointer's shape over the picture. It is made when the pointer first comes over the
     // control: a shape the window never needs is never asked of the display.
     void SetPointerShape(Qt::CursorShape shape);
@@ -93,8 +87,6 @@ private:
     mutable QPixmap FPicture;
     std::function<QPixmap()> FLoader;
     bool FStretch = false;
-    bool FGiveBackPages = false;
-    bool FGivingBack = false; // pages to give back when this pass of painting is over
     int FKeyHeld = 0; // the key that holds the button down, 0 when none
     std::optional<Qt::CursorShape> FPointerShape; // until the pointer first comes over
 };

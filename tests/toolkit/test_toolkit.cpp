@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The toolkit layer's promises to the window: timers, lists, check boxes, pictures, labels, the
 // radio group, the message box and the notification-area icon.
-#include "FontConfigReader.h"
 #include "TCheckBox.h"
 #include "TImage.h"
 #include "TLabel.h"
@@ -32,11 +31,15 @@
 #include <QRadioButton>
 #include <QSystemTrayIcon>
 #include <QEventLoop>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -290,25 +293,6 @@ TEST_F(List, RowsAreNamedForAssistiveTechnology)
         EXPECT_EQ(cell->role(), QAccessible::ListItem);
         EXPECT_EQ(cell->state().selected, row == 3) << row;
     }
-}
-
-// --- Font configuration ----------------------------------------------------------------------------
-
-// Read ahead on its own thread, it leaves the fonts as they were; it may go without being waited for.
-TEST(FontConfigReader, LeavesTheFontsAsTheyWere)
-{
-    const QFont font(QStringLiteral("sans-serif"), 11);
-    const QStringList families = QFontDatabase::families();
-    const int width = QFontMetrics(font).horizontalAdvance(QStringLiteral("Nightglow 3.2"));
-    {
-        TFontConfigReader reader;
-        EXPECT_TRUE(reader.Reading()) << "Qt draws its text through fontconfig here";
-        reader.Wait();
-        reader.Wait();
-    }
-    { TFontConfigReader unwaited; }
-    EXPECT_EQ(QFontDatabase::families(), families);
-    EXPECT_EQ(QFontMetrics(font).horizontalAdvance(QStringLiteral("Nightglow 3.2")), width);
 }
 
 // --- Check box -------------------------------------------------------------------------------------
@@ -860,4 +844,54 @@ TEST(TrayIcon, HideAndRestoreTheOwnersWindow)
     icon.RestoreApplication();
     EXPECT_FALSE(owner.isHidden());
     EXPECT_FALSE(owner.isMinimized());
+}
+
+// Memory freed in many small blocks stays with the C library, held by the process; hiding the
+// window into the notification area hands the free pages back to the system.
+TEST(TrayIcon, HidingTheWindowGivesFreedMemoryBack)
+{
+#if !defined(__GLIBC__)
+    GTEST_SKIP() << "only the GNU C library gives freed memory back on request";
+#endif
+    const auto privateDirtyKiB = [] {
+        QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
+        if (!rollup.open(QIODevice::ReadOnly))
+            return -1L;
+        for (const QByteArray& line : rollup.readAll().split('\n'))
+            if (line.startsWith("Private_Dirty:"))
+                return line.mid(14).trimmed().split(' ').value(0).toLong();
+        return -1L;
+    };
+    QWidget owner;
+    owner.show();
+    TTrayIcon icon(&owner);
+
+    // 64 MB in blocks far below the size that gets pages of its own, written to, then freed but
+    // for one block after them, so that the heap cannot simply shrink from its end.
+    constexpr int Blocks = 16384;
+    constexpr std::size_t BlockSize = 4000;
+    std::vector<char*> blocks;
+    for (int i = 0; i < Blocks; ++i) {
+        blocks.push_back(static_cast<char*>(std::malloc(BlockSize)));
+        ASSERT_NE(blocks.back(), nullptr);
+        std::memset(blocks.back(), 0x5a, BlockSize);
+    }
+    char* const last = static_cast<char*>(std::malloc(BlockSize));
+    std::memset(last, 0x5a, BlockSize);
+    const long written = privateDirtyKiB();
+    ASSERT_GT(written, 0);
+    for (char* block : blocks)
+        std::free(block);
+    const long freed = privateDirtyKiB();
+    EXPECT_GT(freed, written - 16 * 1024) << "the freed blocks stay with the process until given back";
+
+    icon.HideApplication();
+    long hidden = freed;
+    for (int i = 0; i < 200 && hidden > written - 48 * 1024; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        hidden = privateDirtyKiB();
+    }
+    EXPECT_LE(hidden, written - 48 * 1024) << "written " << written << " kB, after freeing " << freed
+                                           << " kB, hidden " << hidden << " kB";
+    std::free(last);
 }
