@@ -53,25 +53,17 @@ qreal PictureRatio()
     return highest;
 }
 
-// The one place where a picture of the program becomes pixels. At 1x: the ready form the build
-// made of it where there is one (drawn as it lies in the program, nothing unpacked), else the file
-// itself; above 1x the picture drawn at twice the size where there is one.
+// The one place where a picture of the program becomes pixels: its ready form, for the screens
+// the window may be shown on.
 QPixmap Asset(const QString& name)
 {
-    const qreal ratio = PictureRatio();
-    if (ratio <= 1.0) {
-        const QImage ready = Assets::ReadyPicture(name);
-        if (!ready.isNull())
-            return QPixmap::fromImage(ready);
-    }
-    return ReadPicture(PictureFileFor(Assets::Path(name), ratio));
+    return QPixmap::fromImage(Assets::ReadyPicture(name, PictureRatio()));
 }
 
 // Likewise for an icon, with all its sizes; the ready form needs no image plugin.
 QIcon IconAsset(const QString& name)
 {
-    const QIcon ready = Assets::ReadyIcon(name);
-    return ready.isNull() ? QIcon(Assets::Path(name)) : ready;
+    return Assets::ReadyIcon(name);
 }
 
 void SetColours(QWidget* widget, const QColor& background, const QColor& text)
