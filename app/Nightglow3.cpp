@@ -1,7 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Nightglow authors
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's entry: the application, its window and the event loop.
-#include "FontConfigReader.h"
 #include "NightglowIdentity.h"
 #include "TSingleInstance.h"
 #include "nightglow3Unit.h"
@@ -15,10 +14,6 @@
 
 #include <csignal>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 int main(int argc, char** argv)
 {
     // A write past a file-size limit (ulimit -f) must come back as a short write, which Save
@@ -26,15 +21,6 @@ int main(int argc, char** argv)
     std::signal(SIGXFSZ, SIG_IGN);
     // A caller that hangs up before its answer must not end the window with it.
     std::signal(SIGPIPE, SIG_IGN);
-#if defined(__GLIBC__)
-    // Large buffers (a moon picture being unpacked or shown) get pages of their own that go back
-    // to the system when freed. Left to itself, glibc raises this bound after the first such buffer
-    // is freed and keeps the next ones in the heap, where their pages stay after use.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-#endif
-    // The system's font configuration is read beside the application's start; the window's text
-    // needs it first.
-    TFontConfigReader fontConfiguration;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Nightglow"));
     // Wayland shells find the desktop entry, its name and icon by the window's app_id, which Qt
@@ -60,7 +46,6 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    fontConfiguration.Wait();
     // Until the window is up, a later start brings forward what there is: a message box of the
     // start-up, which holds the program while it is open.
     TForm1* running = nullptr;

@@ -48,18 +48,11 @@ namespace {
 const TCalendarOptions CalendarOptionsOfTheWindow{coAutoDeleteMarks, coCalcAstroData, coGridLines, coFrameSelection,
                                                   coShowMarks,       coUseCurrentDate};
 
-// The one place where a picture of the program becomes pixels. At 1x: the ready form the build
-// made of it where there is one (drawn as it lies in the program, nothing unpacked), else the file
-// itself; above 1x the picture drawn at twice the size where there is one (sharp at 2x, scaled
-// down smoothly elsewhere).
+// The one place where a picture of the program becomes pixels: its ready form for a device-pixel
+// ratio; above 1x the picture drawn at twice the size (sharp at 2x, scaled down smoothly elsewhere).
 QPixmap AssetPixmap(const QString& name, qreal ratio)
 {
-    if (ratio <= 1.0) {
-        const QImage ready = Assets::ReadyPicture(name);
-        if (!ready.isNull())
-            return QPixmap::fromImage(ready);
-    }
-    return ReadPicture(PictureFileFor(Assets::Path(name), ratio));
+    return QPixmap::fromImage(Assets::ReadyPicture(name, ratio));
 }
 
 // A picture with the name it was read by, so that a control can read it anew when the window's
@@ -80,8 +73,7 @@ TAssetPicture Asset(const QString& name)
 // Likewise for an icon, with all its sizes; the ready form needs no image plugin.
 QIcon IconAsset(const QString& name)
 {
-    const QIcon ready = Assets::ReadyIcon(name);
-    return ready.isNull() ? QIcon(Assets::Path(name)) : ready;
+    return Assets::ReadyIcon(name);
 }
 
 void SetColours(QWidget* widget, const QColor& background, const QColor& text)
@@ -253,7 +245,6 @@ void TForm1::CreateBackground()
 {
     Image29 = NewImage(this, "Image29", QRect(0, 0, 800, 480), Asset(QStringLiteral("background.bmp")));
     Image29->SetStretch(true);
-    Image29->SetPagesGivenBackAfterDrawing(true);
 }
 
 void TForm1::CreatePhasePicture()

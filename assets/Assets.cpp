@@ -18,10 +18,13 @@ QList<QImage> ReadyImages(const QString& fileName, int most)
 {
     QList<QImage> images;
     const QResource resource(QStringLiteral(":/ready/") + fileName + QStringLiteral(".px"));
-    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
+    if (!resource.isValid())
         return images;
-    const auto* at = resource.data();
-    qint64 left = resource.size();
+    // A packed file is unpacked once; its images share the bytes, which go with the last of them.
+    const bool packed = resource.compressionAlgorithm() != QResource::NoCompression;
+    const QByteArray unpacked = packed ? resource.uncompressedData() : QByteArray();
+    const auto* at = packed ? reinterpret_cast<const uchar*>(unpacked.constData()) : resource.data();
+    qint64 left = packed ? unpacked.size() : resource.size();
     while (left >= 16 && images.size() < most) {
         const quint32 tag = qFromLittleEndian<quint32>(at);
         const quint32 width = qFromLittleEndian<quint32>(at + 4);
@@ -34,8 +37,11 @@ QList<QImage> ReadyImages(const QString& fileName, int most)
         if (left - 16 < bytes)
             break;
         const uchar* pixels = at + 16;
-        // Drawn straight from the embedded data; only data off a 4-byte boundary needs a copy.
-        QImage image(pixels, int(width), int(height), qsizetype(width) * 4, format);
+        // Drawn straight from the bytes; only bytes off a 4-byte boundary need a copy.
+        QImage image = packed ? QImage(pixels, int(width), int(height), qsizetype(width) * 4, format,
+                                       [](void* held) { delete static_cast<QByteArray*>(held); },
+                                       new QByteArray(unpacked))
+                              : QImage(pixels, int(width), int(height), qsizetype(width) * 4, format);
         if (reinterpret_cast<std::uintptr_t>(pixels) % 4 != 0)
             image = image.copy();
         images.append(image);
@@ -43,6 +49,15 @@ QList<QImage> ReadyImages(const QString& fileName, int most)
         left -= 16 + bytes;
     }
     return images;
+}
+
+const QLatin1String DoubleSizeMark("@2x");
+
+// "name@2x.suffix" for "name.suffix".
+QString DoubleSizeName(const QString& fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? fileName + DoubleSizeMark : fileName.left(dot) + DoubleSizeMark + fileName.mid(dot);
 }
 
 } // namespace
@@ -54,8 +69,16 @@ QString Path(const QString& fileName)
     return QStringLiteral(":/assets/") + fileName;
 }
 
-QImage ReadyPicture(const QString& fileName)
+QImage ReadyPicture(const QString& fileName, qreal devicePixelRatio)
 {
+    if (devicePixelRatio > 1.0) {
+        QList<QImage> doubled = ReadyImages(DoubleSizeName(fileName), 1);
+        if (!doubled.isEmpty()) {
+            QImage picture = doubled.takeFirst(); // the only copy: the ratio is set without a copy of the pixels
+            picture.setDevicePixelRatio(2.0);
+            return picture;
+        }
+    }
     const QList<QImage> images = ReadyImages(fileName, 1);
     return images.isEmpty() ? QImage() : images.first();
 }

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Nightglow authors
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The program's embedded pictures and icons live under the resource prefix ":/assets"; the build
-// adds the pictures of the first frame and every icon in a ready-to-draw form under ":/ready".
+// The program's pictures and icons, embedded in the form it draws them (under ":/ready"), and
+// its other files (under ":/assets").
 #pragma once
 
 #include <QIcon>
@@ -10,12 +10,18 @@
 
 namespace Assets {
 
-// Resource path of an asset, e.g. Path("Image7.bmp") is ":/assets/Image7.bmp".
+// Resource path of an asset, e.g. Path("credit.txt") is ":/assets/credit.txt". The pictures and
+// icons are there too where the checks of the artwork link them (asset_files), not in the program.
 QString Path(const QString& fileName);
 
-// The picture of an asset ("background.bmp", "prick.ico"; an icon's first size) in its ready form:
-// an image over the embedded pixels, nothing unpacked or copied. Null when the build made none.
-QImage ReadyPicture(const QString& fileName);
+// The picture of an asset ("background.bmp", "prick.ico"; an icon's first size) in its ready form.
+// Stored as drawn, it is an image over the embedded pixels, nothing unpacked or copied; a packed
+// one is unpacked into memory of its own, which goes with the last copy of the image.
+// For a screen above 1x it is the picture drawn at twice the size ("background@2x.bmp") where
+// there is one, with a device-pixel ratio of 2, so that it covers the same place as its 1x
+// picture; any such screen asks for it (a 2x picture is sharp at 2x, scaled down smoothly
+// elsewhere). Null when the build made none.
+QImage ReadyPicture(const QString& fileName, qreal devicePixelRatio = 1.0);
 
 // Every size of an icon asset ("TrayIcon7.ico") in its ready form; null when the build made none.
 QIcon ReadyIcon(const QString& fileName);

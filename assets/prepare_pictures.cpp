@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Nightglow authors
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Build-time tool: turns pictures and icons into the ready-to-draw form the program embeds, so
-// that at start-up nothing is decompressed, unpacked or converted and no image plugin is loaded.
+// that no picture is decoded or converted pixel by pixel and no image plugin is loaded.
 // usage: nightglow-prepare-pictures <output folder> <picture or icon file>...
 // For a file X it writes X.px: every image of X (an icon holds one per size), one after the other,
 // each a header of four little-endian 32-bit words (the tag "NGPX", width, height, QImage format)

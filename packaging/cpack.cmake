@@ -24,6 +24,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wine, fonts-liberation2")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${NIGHTGLOW_HOMEPAGE}")
+# Packed with xz, as Debian's own packages are: smaller to fetch than gzip's.
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # Read by cpack itself: without dpkg-shlibdeps CPack would build a package that names none of the
 # libraries the program needs, so that stops the package step instead.
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack-project.cmake)

@@ -1,134 +1,15 @@
 // SPDX-FileCopyrightText: 2026 The Nightglow authors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TImage.h"
-#include "ResidentPages.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QFile>
-#include <QFileInfo>
-#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
-#include <QResource>
-#include <QTimer>
 
 #include <algorithm>
-
-#include <cstdint>
-
-namespace {
-
-std::uint32_t LittleEndian(const uchar* at, int bytes)
-{
-    std::uint32_t value = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        value = (value << 8) | at[i];
-    return value;
-}
-
-// An uncompressed 24-bit bitmap stored bottom-up, as 0xffRRGGBB pixels; a null image for any other
-// content, which Qt's reader then takes.
-QImage UnpackBitmap24(const QByteArray& file)
-{
-    const auto* bytes = reinterpret_cast<const uchar*>(file.constData());
-    constexpr qsizetype HeaderSize = 14 + 40;
-    if (file.size() < HeaderSize || bytes[0] != 'B' || bytes[1] != 'M')
-        return QImage();
-    const std::uint32_t pixelsAt = LittleEndian(bytes + 10, 4);
-    const std::uint32_t infoSize = LittleEndian(bytes + 14, 4);
-    const auto width = static_cast<std::int32_t>(LittleEndian(bytes + 18, 4));
-    const auto height = static_cast<std::int32_t>(LittleEndian(bytes + 22, 4));
-    const std::uint32_t planes = LittleEndian(bytes + 26, 2);
-    const std::uint32_t bitsPerPixel = LittleEndian(bytes + 28, 2);
-    const std::uint32_t compression = LittleEndian(bytes + 30, 4);
-    if (infoSize < 40 || planes != 1 || bitsPerPixel != 24 || compression != 0 || width <= 0 || height <= 0
-        || width > 32767 || height > 32767)
-        return QImage();
-    const qsizetype stride = (static_cast<qsizetype>(width) * 3 + 3) & ~qsizetype(3);
-    if (pixelsAt < 14 + infoSize || pixelsAt > static_cast<std::uint64_t>(file.size())
-        || (file.size() - pixelsAt) / stride < height)
-        return QImage();
-
-    QImage image(width, height, QImage::Format_RGB32);
-    if (image.isNull())
-        return QImage();
-    for (int y = 0; y < height; ++y) {
-        const uchar* source = bytes + pixelsAt + static_cast<qsizetype>(height - 1 - y) * stride;
-        auto* target = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x, source += 3)
-            target[x] = qRgb(source[2], source[1], source[0]);
-    }
-    return image;
-}
-
-} // namespace
-
-namespace {
-
-const QLatin1String DoubleSizeMark("@2x");
-
-bool IsDoubleSize(const QString& fileName)
-{
-    return QFileInfo(fileName).completeBaseName().endsWith(DoubleSizeMark);
-}
-
-QPixmap Tagged(QPixmap picture, const QString& fileName)
-{
-    if (!picture.isNull() && IsDoubleSize(fileName))
-        picture.setDevicePixelRatio(2.0);
-    return picture;
-}
-
-} // namespace
-
-QString PictureFileFor(const QString& fileName, qreal devicePixelRatio)
-{
-    if (devicePixelRatio <= 1.0)
-        return fileName;
-    const QFileInfo info(fileName);
-    const QString suffix = info.suffix();
-    const QString doubled = fileName.left(fileName.size() - suffix.size() - (suffix.isEmpty() ? 0 : 1))
-        + DoubleSizeMark + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
-    const bool found = doubled.startsWith(QLatin1Char(':')) ? QResource(doubled).isValid() : QFileInfo::exists(doubled);
-    return found ? doubled : fileName;
-}
-
-namespace {
-
-QPixmap DecodePicture(const QByteArray& content, const QString& fileName)
-{
-    QImage image = UnpackBitmap24(content);
-    if (!image.isNull())
-        return Tagged(QPixmap::fromImage(std::move(image)), fileName);
-    QPixmap picture;
-    picture.loadFromData(content, QFileInfo(fileName).suffix().toLatin1().constData());
-    return Tagged(std::move(picture), fileName);
-}
-
-} // namespace
-
-QPixmap ReadPicture(const QString& fileName)
-{
-    if (fileName.startsWith(QLatin1Char(':'))) {
-        // A resource is unpacked once, straight into the bytes read here (QFile would copy it).
-        const QResource resource(fileName);
-        if (!resource.isValid())
-            return QPixmap();
-        QPixmap picture = DecodePicture(resource.uncompressedData(), fileName);
-        // The embedded bytes are not needed again until the picture is read anew (a moon picture
-        // is let go when hidden); their pages would otherwise stay in memory beside the pixels,
-        // with the neighbours the kernel mapped along with them (fault-around, 64 KB).
-        ReleaseResidentPages(resource.data(), static_cast<std::size_t>(resource.size()), 64 * 1024);
-        return picture;
-    }
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return QPixmap();
-    return DecodePicture(file.readAll(), fileName);
-}
 
 namespace {
 
@@ -186,11 +67,6 @@ void TImage::SetPicture(const QPixmap& picture)
     FLoader = nullptr;
     FPicture = picture;
     update();
-}
-
-void TImage::SetPictureFile(const QString& fileName)
-{
-    SetPictureLoader([fileName] { return ReadPicture(fileName); });
 }
 
 void TImage::SetPictureLoader(std::function<QPixmap()> loader)
@@ -304,15 +180,6 @@ void TImage::focusOutEvent(QFocusEvent* event)
 void TImage::paintEvent(QPaintEvent* event)
 {
     const QPixmap& picture = Picture();
-    if (FGiveBackPages && !FGivingBack && !picture.isNull()) {
-        FGivingBack = true;
-        // After this pass of painting, when the frame has gone to the display.
-        QTimer::singleShot(0, this, [this] {
-            FGivingBack = false;
-            const QImage pixels = FPicture.toImage(); // shares the pixels, no copy
-            ReleaseResidentPages(pixels.constBits(), static_cast<std::size_t>(pixels.sizeInBytes()));
-        });
-    }
     if (TabStop() && hasFocus()) {
         // The focus mark: a dotted frame inside the button's border, dark on the light faces.
         QPainter painter(this);

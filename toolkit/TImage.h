@@ -9,17 +9,6 @@
 #include <functional>
 #include <optional>
 
-// Reads a picture file or resource. Uncompressed 24-bit bitmaps, the form every picture of the
-// program takes, are unpacked here in one pass, several times faster than Qt's general reader;
-// any other file goes to Qt's readers. A file that cannot be read gives a null pixmap.
-// A picture named "<name>@2x.<suffix>" is drawn at twice the size and gets a device-pixel ratio
-// of 2, so that it covers the same place as its 1x picture.
-QPixmap ReadPicture(const QString& fileName);
-
-// The file to read for screens of the given device-pixel ratio: above 1x the "@2x" variant where
-// there is one, else the file itself (at 1x nothing else is looked up).
-QString PictureFileFor(const QString& fileName, qreal devicePixelRatio);
-
 // Without a picture it draws nothing, yet still receives the pointer; controls created later lie
 // above earlier ones. A press gives OnMouseDown; the release gives OnClick (left button, released
 // inside the rectangle) and then OnMouseUp. Pointer movement gives OnMouseMove with or without a
@@ -36,10 +25,9 @@ public:
 
     const QPixmap& Picture() const;
     void SetPicture(const QPixmap& picture);
-    // The picture from a file or resource, or from a loader: read when it is first needed (shown
-    // or asked for) and let go again when the control is hidden, so that of many stacked pictures
-    // only the one shown holds its pixels.
-    void SetPictureFile(const QString& fileName);
+    // The picture from a loader: read when it is first needed (shown or asked for) and let go
+    // again when the control is hidden, so that of many stacked pictures only the one shown holds
+    // its pixels.
     void SetPictureLoader(std::function<QPixmap()> loader);
     // Whether the picture's pixels are held now (a picture set outright always is).
     bool PictureLoaded() const { return !FLoader || !FPicture.isNull(); }
@@ -53,12 +41,6 @@ public:
 
     // A click as the keyboard gives it: mouse-down, click and mouse-up at the middle.
     void Press();
-
-    // A picture drawn straight from the program's own read-only bytes (a ready picture) gives its
-    // memory pages back after each time it is drawn: what the window shows is then in the window,
-    // and the pages a later repaint needs come back from the program's file by themselves. For a
-    // large background of which little is drawn again, and seldom.
-    void SetPagesGivenBackAfterDrawing(bool value) { FGiveBackPages = value; }
 
     // The pointer's shape over the picture. It is made when the pointer first comes over the
     // control: a shape the window never needs is never asked of the display.
@@ -93,8 +75,6 @@ private:
     mutable QPixmap FPicture;
     std::function<QPixmap()> FLoader;
     bool FStretch = false;
-    bool FGiveBackPages = false;
-    bool FGivingBack = false; // pages to give back when this pass of painting is over
     int FKeyHeld = 0; // the key that holds the button down, 0 when none
     std::optional<Qt::CursorShape> FPointerShape; // until the pointer first comes over
 };

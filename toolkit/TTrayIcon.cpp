@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TTrayIcon.h"
 
+#include "FreedMemory.h"
 #include "TTrayHost.h"
 
 #include <QAction>
@@ -157,6 +158,9 @@ void TTrayIcon::HideApplication()
 {
     if (FOwner)
         FOwner->window()->hide();
+    // Once the hidden window has let go of what it drew (after this event), its freed memory goes
+    // back: the program may now sit in the notification area for hours.
+    QTimer::singleShot(0, [] { ReturnFreedMemory(); });
 }
 
 void TTrayIcon::RestoreApplication()

@@ -5,7 +5,7 @@
 # size and style, in one run, measured as bench/startup/compare.sh does it (see its head).
 # usage: bench/installed/measure.sh [program [build folder]]
 #   defaults: /usr/bin/nightglow (the installed .deb) and build/ for the bare window and the watcher
-# Environment: PAIRS, IDLE, SETTLE as compare.sh takes them.
+# Environment: PAIRS, IDLE, SETTLE, SCALE as compare.sh takes them.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 program=${1:-/usr/bin/nightglow}

@@ -3,35 +3,63 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Measures Nightglow beside a bare Qt window of the same size and style, in one run, on a private
 # X display with a window manager and a notification area (openbox, tint2) and a session bus, as
-# on a desktop:
+# on a desktop. More builds of Nightglow may follow the first, to be compared in the same run.
 #   start-up  process start to the window mapped, and to its first whole frame on the X server
-#             (startwatch: MapNotify and DAMAGE of the window); peak memory (VmHWM) a few seconds
-#             after the frame, threads, CPU time (schedstat) and the image plugins loaded.
-#             PAIRS pairs, the bare window and Nightglow one after the other; medians, and the
-#             median of the pairs' ratios.
+#             (startwatch: MapNotify and DAMAGE of the window); a few seconds after the frame the
+#             memory the process holds for itself (smaps_rollup: private dirty, and the unique set
+#             USS = private clean + private dirty), threads, CPU time (schedstat) and the image
+#             plugins loaded. PAIRS rounds, each the bare window and then every program (another
+#             one first each round); medians, and the median of the rounds' ratios to the bare
+#             window (and to the first program).
 #   idle      CPU time (schedstat, all threads) and context switches per second (all threads,
 #             voluntary and involuntary) over IDLE seconds, shown and then hidden (Nightglow: its
-#             Hide button; the bare window: unmapped).
-# usage: bench/startup/compare.sh <program> <bare window> <startwatch>
-# Environment: PAIRS (default 15), IDLE (seconds, default 60), SETTLE (seconds after the start
-# before the shown idle period, default 12: the start-up's own timers are over)
+#             Hide button, into the notification area; the bare window: unmapped).
+#   memory    private dirty and USS after the hidden period (a minute in the tray at IDLE=60), and
+#             again after the kernel's reclaim of the process (pageout: process_madvise with
+#             MADV_PAGEOUT over every mapping, what the kernel does to it under memory pressure).
+# usage: bench/startup/compare.sh <program> <bare window> <startwatch> [<program>...]
+#   a program may be given as label=path; its label is otherwise its folder's name
+# Environment: PAIRS (default 15), IDLE (seconds, default 60; 0: start-up only), SETTLE (seconds
+# after the start before the shown idle period, default 12: the start-up's own timers are over),
+# SCALE (1 or 2, default 1: at 2 every program runs with QT_SCALE_FACTOR=2 on a larger screen).
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-top=$(cd "$here/../.." && pwd)
-program=$(readlink -f "${1:?program}")
-bare=$(readlink -f "${2:?bare window}")
-watch=$(readlink -f "${3:?startwatch}")
-pairs=${PAIRS:-15}
-idle=${IDLE:-60}
-settle=${SETTLE:-12}
-for p in "$program" "$bare" "$watch"; do
-  [ -x "$p" ] || { echo "no program $p" >&2; exit 1; }
-done
-
 # A session bus of its own, as a desktop session has one (the tray and accessibility ask it).
 if [ -z "${NIGHTGLOW_BENCH_BUS:-}" ]; then
   exec env NIGHTGLOW_BENCH_BUS=1 dbus-run-session -- "$0" "$@"
 fi
+here=$(cd "$(dirname "$0")" && pwd)
+top=$(cd "$here/../.." && pwd)
+first=${1:?program}
+bare=$(readlink -f "${2:?bare window}")
+watch=$(readlink -f "${3:?startwatch}")
+shift 3
+pageout=$(dirname "$watch")/pageout
+pairs=${PAIRS:-15}
+idle=${IDLE:-60}
+settle=${SETTLE:-12}
+scale=${SCALE:-1}
+labels=()
+programs=()
+for spec in "$first" "$@"; do
+  if [[ $spec == *=* ]]; then
+    labels+=("${spec%%=*}")
+    programs+=("$(readlink -f "${spec#*=}")")
+  else
+    programs+=("$(readlink -f "$spec")")
+    labels+=("$(basename "$(dirname "${programs[-1]}")")")
+  fi
+done
+for p in "${programs[@]}" "$bare" "$watch" "$pageout"; do
+  [ -x "$p" ] || { echo "no program $p" >&2; exit 1; }
+done
+case $scale in
+1) screen=1280x800 ;;
+2) screen=1920x1200 ;;
+*) echo "SCALE is 1 or 2" >&2; exit 2 ;;
+esac
+width=$((800 * scale))
+height=$((480 * scale))
+
 bus=$DBUS_SESSION_BUS_ADDRESS
 # shellcheck source=../../packaging/xsession.sh
 . "$top/packaging/xsession.sh"
@@ -47,7 +75,8 @@ finish() {
 }
 trap finish EXIT
 unset QT_QPA_PLATFORM
-xsession_start "$work/x"
+xsession_start "$work/x" --screen "$screen"
+[ "$scale" = 1 ] || export QT_SCALE_FACTOR=$scale
 export DBUS_SESSION_BUS_ADDRESS=$bus
 # A desktop session's runtime folder is a tmpfs (/run/user/<uid>), and the single-instance lock
 # lives there: the session helper's folder on this disk would make the lock's sync a disk write.
@@ -61,37 +90,79 @@ cd "$work/run"
 
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# One start of each, bare first; a line "mapped frame peak threads cpu plugins" per program.
-one_pair() {
-  "$watch" -w 4 "$bare" >>"$work/bare.starts"
-  sleep 0.3
-  "$watch" -w 4 "$program" >>"$work/nightglow.starts"
-  sleep 0.3
+# One start of each, bare first; per program a line "mapped frame dirty uss threads cpu plugins".
+# The programs take turns at coming first: the one after another Nightglow starts while the
+# display and the panel still deal with the last one's window and tray icon going.
+count=${#programs[@]}
+one_round() { # round
+  local i k
+  "$watch" -s "${width}x$height" -w 4 "$bare" >>"$work/bare.starts"
+  sleep 0.5
+  for ((k = 0; k < count; k++)); do
+    i=$(((k + $1) % count))
+    "$watch" -s "${width}x$height" -w 4 "${programs[i]}" >>"$work/p$i.starts"
+    sleep 0.5
+  done
 }
-"$watch" -w 0.5 "$bare" >/dev/null # caches warm for both
-"$watch" -w 0.5 "$program" >/dev/null
+"$watch" -s "${width}x$height" -w 0.5 "$bare" >/dev/null # caches warm for all
 : >"$work/bare.starts"
-: >"$work/nightglow.starts"
-for ((i = 0; i < pairs; i++)); do one_pair; done
+for ((i = 0; i < count; i++)); do
+  "$watch" -s "${width}x$height" -w 0.5 "${programs[i]}" >/dev/null
+  : >"$work/p$i.starts"
+done
+for ((r = 0; r < pairs; r++)); do one_round "$r"; done
 
 column() { cut -d' ' -f"$2" "$work/$1.starts"; }
-pair_ratio() { paste -d' ' <(column nightglow "$1") <(column bare "$1") | awk '{ printf "%.3f\n", $1 / $2 }' | median; }
-row() { # label, field
-  printf '  %-30s %10s %10s %8s\n' "$1" "$(column nightglow "$2" | median)" "$(column bare "$2" | median)" \
-    "$(printf '%.2f' "$(pair_ratio "$2")")"
+ratio() { paste -d' ' <(column "$1" "$3") <(column "$2" "$3") | awk '{ printf "%.3f\n", $1 / $2 }' | median; }
+row() { # label, field, what: median | bare (ratio to the bare window) | first (ratio to the first program)
+  local line i
+  line=$(printf '  %-34s' "$1")
+  if [ "$3" = median ]; then
+    line+=$(printf ' %10s' "$(column bare "$2" | median)")
+    for ((i = 0; i < count; i++)); do line+=$(printf ' %10s' "$(column "p$i" "$2" | median)"); done
+  else
+    for ((i = 0; i < count; i++)); do
+      line+=$(printf ' %10s' "$(printf '%.2f' "$(ratio "p$i" "$([ "$3" = bare ] && echo bare || echo p0)" "$2")")")
+    done
+  fi
+  echo "$line"
 }
-echo "Nightglow: $program"
+header() { # first column's heading
+  local line i
+  line=$(printf '  %-34s' "$1")
+  [ "$2" = with_bare ] && line+=$(printf ' %10s' "bare Qt")
+  for ((i = 0; i < count; i++)); do line+=$(printf ' %10s' "${labels[i]}"); done
+  echo "$line"
+}
+rows() { # what
+  row "process start to mapped, ms" 1 "$1"
+  row "process start to first frame, ms" 2 "$1"
+  row "private dirty 4 s after, kB" 3 "$1"
+  row "USS 4 s after, kB" 4 "$1"
+  row "threads" 5 "$1"
+  row "CPU to first frame + 4 s, ms" 6 "$1"
+}
 echo "bare:      $bare"
-echo "start-up, medians of $pairs interleaved pairs (ratio: median of the pairs' ratios)"
-printf '  %-30s %10s %10s %8s\n' "" "Nightglow" "bare Qt" "ratio"
-row "process start to mapped, ms" 1
-row "process start to first frame, ms" 2
-row "peak resident memory, kB" 3
-row "threads" 4
-row "CPU to first frame + 4 s, ms" 5
-echo "  image plugins loaded: Nightglow $(column nightglow 6 | sort -u | tr '\n' ' ')/ bare $(column bare 6 | sort -u | tr '\n' ' ')"
+for ((i = 0; i < count; i++)); do printf '%-10s %s\n' "${labels[i]}:" "${programs[i]}"; done
+echo "scale ${scale}x: window ${width}x$height"
+echo "start-up, medians of $pairs rounds (each round the bare window, then every program, each round another first)"
+header "" with_bare
+rows median
+echo "  ratio to the bare window (median of the rounds' ratios)"
+rows bare
+if [ "$count" -gt 1 ]; then
+  echo "  ratio to ${labels[0]} (median of the rounds' ratios)"
+  rows first
+fi
+printf '  %-34s' "image plugins loaded"
+printf ' %s' "bare: $(column bare 7 | sort -u | tr '\n' ' ')"
+for ((i = 0; i < count; i++)); do printf ' %s' "${labels[i]}: $(column "p$i" 7 | sort -u | tr '\n' ' ')"; done
+echo
+[ "$idle" -gt 0 ] || exit 0
 
 measure_idle() { idle_cost "$1" "$idle" "$work"; } # pid
+# "private dirty kB, USS kB" of a process, from its summed memory map.
+memory() { awk '/^Private_Dirty:/ { d = $2 } /^Private_Clean:/ { c = $2 } END { print d, d + c }' "/proc/$1/smaps_rollup"; }
 
 idle_run() { # name, program, title, how to hide (button | unmap)
   local name=$1 prog=$2 title=$3 hide=$4 id=
@@ -107,27 +178,39 @@ idle_run() { # name, program, title, how to hide (button | unmap)
   sleep "$settle"
   measure_idle "$pid" >"$work/$name.shown"
   if [ "$hide" = button ]; then
-    xdotool mousemove --window "$id" 708 29 sleep 0.2 click 1 mousemove 1275 5 # the Hide picture button
+    # the Hide picture button
+    xdotool mousemove --window "$id" $((708 * scale)) $((29 * scale)) sleep 0.2 click 1 mousemove 1275 5
   else
     xdotool windowunmap "$id"
   fi
   sleep 3
   [ -z "$(xsession_windows "$title")" ] || { echo "$name: the window is still visible after hiding it"; exit 1; }
   measure_idle "$pid" >"$work/$name.hidden"
+  memory "$pid" >"$work/$name.tray"
+  "$pageout" "$pid"
+  sleep 1
+  memory "$pid" >"$work/$name.reclaimed"
   kill "$pid"
   wait "$pid" 2>/dev/null || true
   pid=
 }
-idle_run nightglow "$program" '^Nightglow 3\.2$' button
 idle_run bare "$bare" '^Bare Qt window$' unmap
+for ((i = 0; i < count; i++)); do idle_run "p$i" "${programs[i]}" '^Nightglow 3\.2$' button; done
 
-read -r n_cpu_s n_sw_s <"$work/nightglow.shown"
-read -r b_cpu_s b_sw_s <"$work/bare.shown"
-read -r n_cpu_h n_sw_h <"$work/nightglow.hidden"
-read -r b_cpu_h b_sw_h <"$work/bare.hidden"
-echo "idle, over ${idle} s each, ${settle} s after the start"
-printf '  %-30s %10s %10s\n' "" "Nightglow" "bare Qt"
-printf '  %-30s %10s %10s\n' "CPU shown, ms per minute" "$n_cpu_s" "$b_cpu_s"
-printf '  %-30s %10s %10s\n' "context switches shown, /s" "$n_sw_s" "$b_sw_s"
-printf '  %-30s %10s %10s\n' "CPU hidden, ms per minute" "$n_cpu_h" "$b_cpu_h"
-printf '  %-30s %10s %10s\n' "context switches hidden, /s" "$n_sw_h" "$b_sw_h"
+field() { cut -d' ' -f"$2" "$work/$1"; }
+idle_row() { # label, file suffix, field, scale to MB
+  local line i
+  line=$(printf '  %-34s %10s' "$1" "$(field "bare.$2" "$3")")
+  for ((i = 0; i < count; i++)); do line+=$(printf ' %10s' "$(field "p$i.$2" "$3")"); done
+  echo "$line"
+}
+echo "idle, over ${idle} s each, ${settle} s after the start; memory after the hidden period, then after reclaim"
+header "" with_bare
+idle_row "CPU shown, ms per minute" shown 1
+idle_row "context switches shown, /s" shown 2
+idle_row "CPU hidden, ms per minute" hidden 1
+idle_row "context switches hidden, /s" hidden 2
+idle_row "private dirty hidden, kB" tray 1
+idle_row "USS hidden, kB" tray 2
+idle_row "private dirty after reclaim, kB" reclaimed 1
+idle_row "USS after reclaim, kB" reclaimed 2

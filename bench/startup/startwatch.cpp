@@ -4,11 +4,13 @@
 // mapped and the moment its first whole frame lands in it (the X DAMAGE extension reports the
 // window's pixels changing, whatever the program used to put them there). Times are counted from
 // just before the program's process is created. After the frame it waits a while and reads the
-// process's peak memory, its threads, its CPU time and the image plugins it has loaded.
+// memory the process holds for itself (smaps_rollup: its private dirty pages, which only it can
+// give back, and its unique set, private clean pages included), its threads, its CPU time and the
+// image plugins it has loaded.
 // usage: startwatch [-s WxH] [-w seconds] program [arguments...]
 //   -s  the size of the window to watch (default 800x480)
 //   -w  seconds to wait after the frame before reading the process and ending it (default 3)
-// prints one line: mapped_ms frame_ms peak_kB threads cpu_ms plugins
+// prints one line: mapped_ms frame_ms private_dirty_kB uss_kB threads cpu_ms plugins
 // (plugins: the image-format plugins mapped into the process, comma-separated, or "-")
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
@@ -43,6 +45,18 @@ long StatusField(pid_t pid, const char* field)
     std::string line;
     const std::size_t length = std::strlen(field);
     while (std::getline(status, line))
+        if (line.compare(0, length, field) == 0 && line.size() > length && line[length] == ':')
+            return std::atol(line.c_str() + length + 1);
+    return -1;
+}
+
+// A field of the process's summed memory map, in kB.
+long RollupField(pid_t pid, const char* field)
+{
+    std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    std::string line;
+    const std::size_t length = std::strlen(field);
+    while (std::getline(rollup, line))
         if (line.compare(0, length, field) == 0 && line.size() > length && line[length] == ':')
             return std::atol(line.c_str() + length + 1);
     return -1;
@@ -183,7 +197,8 @@ int main(int argc, char** argv)
 
     if (frame >= 0)
         usleep(static_cast<useconds_t>(wait * 1e6));
-    const long peak = StatusField(child, "VmHWM");
+    const long dirty = RollupField(child, "Private_Dirty");
+    const long uss = dirty + RollupField(child, "Private_Clean");
     const long threads = StatusField(child, "Threads");
     const double cpu = CpuMs(child);
     const std::string plugins = ImagePlugins(child);
@@ -195,6 +210,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "startwatch: no %dx%d window drew its first frame\n", width, height);
         return 1;
     }
-    std::printf("%.1f %.1f %ld %ld %.1f %s\n", mapped, frame, peak, threads, cpu, plugins.c_str());
+    std::printf("%.1f %.1f %ld %ld %ld %.1f %s\n", mapped, frame, dirty, uss, threads, cpu, plugins.c_str());
     return 0;
 }

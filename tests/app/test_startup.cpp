@@ -658,7 +658,7 @@ TEST_F(Startup, BroughtForwardBeforeAPendingStartMinimizedHide)
         Form->show();
         QApplication::processEvents();
         ASSERT_EQ(Form->State.MinimizePending, 1);
-        Form->BringForward();
+        Form->BringForward(QByteArray());
         EXPECT_EQ(Form->State.MinimizePending, 0);
         Form->Timer4Timer();
         QApplication::processEvents();

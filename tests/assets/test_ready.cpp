@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Nightglow authors
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The ready-to-draw forms the build makes of the pictures and icons: the same pixels as the files
-// they come from, drawn from the embedded data without a copy, and none for the moon pictures,
-// which are unpacked only while shown.
+// The ready-to-draw forms the build makes of the pictures and icons, the only form the program
+// reads: the same pixels as the files they come from; the pictures of a 1x window and the icons
+// drawn from the embedded data without a copy, the moon pictures and the double-size set packed
+// and unpacked when asked for; above 1x the double-size picture, covering its 1x place.
 #include "../support/QtTestMain.h"
 
 #include "Assets.h"
@@ -12,6 +13,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QImageReader>
+#include <QPixmap>
 #include <QResource>
 #include <gtest/gtest.h>
 
@@ -36,31 +38,35 @@ bool IsMoonPicture(const QString& name)
     return name.startsWith(QLatin1String("Image")) && name.at(5).isDigit();
 }
 
-// The pictures of a 1x screen; the double-size set is read from its files.
+bool IsDoubleSize(const QString& name)
+{
+    return name.contains(QLatin1String("@2x."));
+}
+
+// Every picture and icon file, at both sizes.
 QStringList PicturesAndIcons()
 {
     QStringList names = QDir(QStringLiteral(":/assets")).entryList({"*.bmp", "*.ico"}, QDir::Files);
-    names.removeIf([](const QString& name) { return name.contains(QLatin1String("@2x.")); });
     names.sort();
     return names;
 }
 
+QResource ReadyData(const QString& name)
+{
+    return QResource(QStringLiteral(":/ready/") + name + QStringLiteral(".px"));
+}
+
 } // namespace
 
-TEST(ReadyPictures, SamePixelsAsTheFilesDrawnWhereTheyLie)
+TEST(ReadyPictures, SamePixelsAsTheFilesStoredAsDrawnOrPacked)
 {
     const QStringList names = PicturesAndIcons();
-    ASSERT_GT(names.size(), 40);
-    int ready = 0;
+    ASSERT_GT(names.size(), 100);
+    int plain = 0;
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
         const QImage picture = Assets::ReadyPicture(name);
-        if (IsMoonPicture(name)) {
-            EXPECT_TRUE(picture.isNull()) << "a moon picture is unpacked when shown, not kept ready";
-            continue;
-        }
         ASSERT_FALSE(picture.isNull());
-        ++ready;
         const QList<QImage> original = Read(name);
         ASSERT_FALSE(original.isEmpty());
         EXPECT_EQ(picture.convertToFormat(QImage::Format_ARGB32_Premultiplied), original.first());
@@ -68,14 +74,68 @@ TEST(ReadyPictures, SamePixelsAsTheFilesDrawnWhereTheyLie)
         // premultiplied: either is copied onto the window as it is.
         EXPECT_EQ(picture.format(), name.endsWith(QLatin1String(".bmp")) ? QImage::Format_RGB32
                                                                          : QImage::Format_ARGB32_Premultiplied);
-        const QResource data(QStringLiteral(":/ready/") + name + QStringLiteral(".px"));
+        const QResource data = ReadyData(name);
         ASSERT_TRUE(data.isValid());
+        if (IsMoonPicture(name) || IsDoubleSize(name)) {
+            EXPECT_NE(data.compressionAlgorithm(), QResource::NoCompression) << "packed: only the one shown is unpacked";
+            EXPECT_TRUE(picture.constBits() < data.data() || picture.constBits() >= data.data() + data.size());
+            continue;
+        }
+        ++plain;
         EXPECT_EQ(data.compressionAlgorithm(), QResource::NoCompression);
         EXPECT_GE(picture.constBits(), data.data());
         EXPECT_LE(picture.constBits() + picture.sizeInBytes(), data.data() + data.size())
             << "drawn from the embedded data, not from a copy";
     }
-    EXPECT_EQ(ready, names.size() - 28);
+    // At 1x: the window's 15 pictures other than the moons, its 6 icons and the 28 tray icons.
+    EXPECT_EQ(plain, 15 + 6 + 28);
+}
+
+// Above 1x the double-size picture where there is one, with a ratio of 2 so that it covers its 1x
+// place; at 1x, and for a picture with no double size, the picture itself.
+TEST(ReadyPictures, TwiceTheSizeForDenserScreens)
+{
+    struct Case {
+        const char* name;
+        qreal ratio;
+        QSize pixels;
+        qreal pictureRatio;
+    };
+    const Case cases[] = {
+        {"background.bmp", 1.0, {800, 480}, 1.0},  {"background.bmp", 1.25, {1600, 960}, 2.0},
+        {"background.bmp", 1.5, {1600, 960}, 2.0}, {"background.bmp", 2.0, {1600, 960}, 2.0},
+        {"background.bmp", 3.0, {1600, 960}, 2.0}, {"Image14.bmp", 1.0, {300, 300}, 1.0},
+        {"Image14.bmp", 2.0, {600, 600}, 2.0},     {"prick.ico", 1.0, {5, 5}, 1.0},
+        {"prick.ico", 2.0, {10, 10}, 2.0},         {"TrayIcon7.ico", 2.0, {16, 16}, 1.0},
+        {"map.bmp", 0.75, {360, 180}, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 at %2").arg(QLatin1String(c.name)).arg(c.ratio).toStdString());
+        const QImage picture = Assets::ReadyPicture(QLatin1String(c.name), c.ratio);
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(picture.size(), c.pixels);
+        EXPECT_EQ(picture.devicePixelRatio(), c.pictureRatio);
+        EXPECT_EQ(picture.deviceIndependentSize(), QSizeF(c.pixels) / c.pictureRatio);
+        // The window draws it as a pixmap: the ratio goes along.
+        EXPECT_EQ(QPixmap::fromImage(picture).devicePixelRatio(), c.pictureRatio);
+    }
+    EXPECT_TRUE(Assets::ReadyPicture(QStringLiteral("no such picture.bmp"), 2.0).isNull());
+}
+
+// A packed picture's pixels are its own: they outlive the call that unpacked them and every copy
+// of the image but the last.
+TEST(ReadyPictures, PackedPixelsStayWhileAnImageHoldsThem)
+{
+    QImage kept;
+    {
+        const QImage first = Assets::ReadyPicture(QStringLiteral("Image7@2x.bmp"));
+        kept = first;
+    }
+    const QImage again = Assets::ReadyPicture(QStringLiteral("Image7@2x.bmp"));
+    ASSERT_FALSE(again.isNull());
+    EXPECT_NE(kept.constBits(), again.constBits()) << "each call unpacks its own";
+    EXPECT_EQ(kept, again);
+    EXPECT_EQ(kept.convertToFormat(QImage::Format_ARGB32_Premultiplied), Read(QStringLiteral("Image7@2x.bmp")).first());
 }
 
 TEST(ReadyPictures, IconsKeepEverySize)
@@ -95,7 +155,6 @@ TEST(ReadyPictures, IconsKeepEverySize)
     }
     EXPECT_TRUE(Assets::ReadyIcon(QStringLiteral("no such icon.ico")).isNull());
     EXPECT_TRUE(Assets::ReadyPicture(QStringLiteral("no such picture.bmp")).isNull());
-    EXPECT_TRUE(Assets::ReadyPicture(QStringLiteral("background@2x.bmp")).isNull()) << "the double-size set is not kept ready";
 }
 
 int main(int argc, char** argv)

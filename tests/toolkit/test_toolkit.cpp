@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The toolkit layer's promises to the window: timers, lists, check boxes, pictures, labels, the
 // radio group, the message box and the notification-area icon.
-#include "FontConfigReader.h"
 #include "TCheckBox.h"
 #include "TImage.h"
 #include "TLabel.h"
@@ -32,11 +31,14 @@
 #include <QRadioButton>
 #include <QSystemTrayIcon>
 #include <QEventLoop>
-#include <QTemporaryDir>
+#include <QFile>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -292,25 +294,6 @@ TEST_F(List, RowsAreNamedForAssistiveTechnology)
     }
 }
 
-// --- Font configuration ----------------------------------------------------------------------------
-
-// Read ahead on its own thread, it leaves the fonts as they were; it may go without being waited for.
-TEST(FontConfigReader, LeavesTheFontsAsTheyWere)
-{
-    const QFont font(QStringLiteral("sans-serif"), 11);
-    const QStringList families = QFontDatabase::families();
-    const int width = QFontMetrics(font).horizontalAdvance(QStringLiteral("Nightglow 3.2"));
-    {
-        TFontConfigReader reader;
-        EXPECT_TRUE(reader.Reading()) << "Qt draws its text through fontconfig here";
-        reader.Wait();
-        reader.Wait();
-    }
-    { TFontConfigReader unwaited; }
-    EXPECT_EQ(QFontDatabase::families(), families);
-    EXPECT_EQ(QFontMetrics(font).horizontalAdvance(QStringLiteral("Nightglow 3.2")), width);
-}
-
 // --- Check box -------------------------------------------------------------------------------------
 
 TEST(CheckBox, HandlerRunsOnEveryChangeAndOnlyThen)
@@ -441,8 +424,6 @@ TEST_F(Picture, StretchOrNaturalSize)
     EXPECT_EQ(shot.pixelColor(40, 40), QColor(Qt::green));
 }
 
-// The fast reading of 24-bit bitmaps gives exactly what Qt's reader gives; other files and
-// content it cannot take go to Qt's readers, and an unreadable file gives a null picture.
 // The pointer takes the picture's shape over it: made when the pointer first comes, at once when
 // the pointer is there already; the other pictures keep the window's.
 TEST_F(Picture, PointerShapeOverThePicture)
@@ -461,98 +442,37 @@ TEST_F(Picture, PointerShapeOverThePicture)
     EXPECT_EQ(Lower->cursor().shape(), Qt::PointingHandCursor);
 }
 
-TEST(ReadPicture, AgreesWithQtsReader)
+// A picture drawn at twice the size (device-pixel ratio 2) covers the place of its 1x picture:
+// stretched over a control of the 1x size it is copied, not scaled, and unstretched it fills the
+// same rectangle.
+TEST(PictureDensity, ATwiceTheSizePictureCoversItsOneToOnePlace)
 {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const auto patterned = [](int width, int height) {
-        QImage image(width, height, QImage::Format_RGB32);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                image.setPixel(x, y, qRgb((x * 37 + y) & 255, (y * 91) & 255, (x ^ y) * 13 & 255));
-        return image;
-    };
-    struct Case {
-        const char* name;
-        int width;
-        int height;
-        const char* format;
-    };
-    // Widths 1, 2, 3 and 301 leave 1, 2, 3 and 1 bytes of row padding; PNG and ICO are not bitmaps.
-    const Case cases[] = {
-        {"one.bmp", 1, 1, "BMP"},     {"two.bmp", 2, 5, "BMP"},    {"three.bmp", 3, 4, "BMP"},
-        {"wide.bmp", 301, 7, "BMP"},  {"tall.bmp", 4, 300, "BMP"}, {"other.png", 9, 6, "PNG"},
-        {"icon.ico", 16, 16, "ICO"},
-    };
-    for (const Case& c : cases) {
-        const QString path = folder.filePath(QString::fromLatin1(c.name));
-        ASSERT_TRUE(patterned(c.width, c.height).save(path, c.format)) << c.name;
-        const QImage ours = ReadPicture(path).toImage().convertToFormat(QImage::Format_RGB32);
-        const QImage qts = QImage(path).convertToFormat(QImage::Format_RGB32);
-        ASSERT_FALSE(qts.isNull()) << c.name;
-        EXPECT_EQ(ours.size(), QSize(c.width, c.height)) << c.name;
-        EXPECT_EQ(ours, qts) << c.name;
+    QImage twice(12, 8, QImage::Format_RGB32);
+    twice.fill(Qt::blue);
+    for (int x = 0; x < 12; ++x)
+        twice.setPixelColor(x, 7, Qt::yellow); // the lowest row of screen pixels
+    twice.setDevicePixelRatio(2.0);
+    for (const bool stretch : {true, false}) {
+        SCOPED_TRACE(stretch ? "stretched" : "at its own size");
+        QWidget parent;
+        parent.resize(10, 10);
+        parent.setAutoFillBackground(true);
+        QPalette palette = parent.palette();
+        palette.setColor(QPalette::Window, Qt::black);
+        parent.setPalette(palette);
+        auto* image = new TImage(&parent);
+        image->setGeometry(0, 0, 6, 4);
+        image->SetStretch(stretch);
+        image->SetPicture(QPixmap::fromImage(twice));
+        EXPECT_EQ(image->Picture().deviceIndependentSize(), QSizeF(6, 4));
+        const QImage shot = parent.grab().toImage();
+        EXPECT_EQ(shot.pixelColor(0, 0), QColor(Qt::blue));
+        EXPECT_EQ(shot.pixelColor(5, 2), QColor(Qt::blue));
+        // At 1x a pair of 2x rows becomes one: the lowest shows the blend of blue and yellow.
+        EXPECT_NE(shot.pixelColor(5, 3), QColor(Qt::black));
+        EXPECT_EQ(shot.pixelColor(6, 3), QColor(Qt::black)) << "nothing drawn beyond the 1x place";
+        EXPECT_EQ(shot.pixelColor(5, 4), QColor(Qt::black)) << "nothing drawn beyond the 1x place";
     }
-
-    // A bitmap cut short is left to Qt's reader, which keeps the rows that are there (stored
-    // bottom-up, so the lowest rows); a missing file gives nothing.
-    QFile whole(folder.filePath(QStringLiteral("wide.bmp")));
-    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
-    const QByteArray bytes = whole.readAll();
-    QFile cut(folder.filePath(QStringLiteral("cut.bmp")));
-    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
-    cut.write(bytes.left(bytes.size() / 2));
-    cut.close();
-    const QImage partial = ReadPicture(cut.fileName()).toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage original = patterned(301, 7);
-    ASSERT_EQ(partial.size(), original.size());
-    for (int y = 5; y < 7; ++y)
-        for (int x = 0; x < 301; ++x)
-            ASSERT_EQ(partial.pixel(x, y), original.pixel(x, y)) << x << ", " << y;
-    EXPECT_TRUE(ReadPicture(folder.filePath(QStringLiteral("missing.bmp"))).isNull());
-}
-
-// Above 1x the picture drawn at twice the size is read where there is one, and covers the place of
-// its 1x picture; at 1x nothing but the named file is read.
-TEST(ReadPicture, TwiceTheSizeForDenserScreens)
-{
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    QImage one(6, 4, QImage::Format_RGB32);
-    one.fill(Qt::red);
-    QImage two(12, 8, QImage::Format_RGB32);
-    two.fill(Qt::blue);
-    const QString face = folder.filePath(QStringLiteral("face.bmp"));
-    const QString faceTwice = folder.filePath(QStringLiteral("face@2x.bmp"));
-    const QString alone = folder.filePath(QStringLiteral("alone.bmp"));
-    ASSERT_TRUE(one.save(face, "BMP") && two.save(faceTwice, "BMP") && one.save(alone, "BMP"));
-    struct Case {
-        QString file;
-        qreal ratio;
-        QString read;
-    };
-    const Case cases[] = {
-        {face, 1.0, face},         {face, 1.25, faceTwice},     {face, 1.5, faceTwice},
-        {face, 2.0, faceTwice},    {face, 3.0, faceTwice},      {alone, 2.0, alone},
-        {QStringLiteral(":/assets/map.bmp"), 2.0, QStringLiteral(":/assets/map@2x.bmp")},
-        {QStringLiteral(":/assets/map.bmp"), 1.0, QStringLiteral(":/assets/map.bmp")},
-        {QStringLiteral(":/assets/credit.txt"), 2.0, QStringLiteral(":/assets/credit.txt")},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(QStringLiteral("%1 at %2").arg(QFileInfo(c.file).fileName()).arg(c.ratio).toStdString());
-        EXPECT_EQ(PictureFileFor(c.file, c.ratio), c.read);
-    }
-    const QPixmap doubled = ReadPicture(faceTwice);
-    EXPECT_EQ(doubled.devicePixelRatio(), 2.0);
-    EXPECT_EQ(doubled.deviceIndependentSize(), QSizeF(6, 4));
-    EXPECT_EQ(ReadPicture(face).devicePixelRatio(), 1.0);
-
-    // Stretched over a control of the 1x size, the 2x picture is copied, not scaled.
-    TImage image;
-    image.setGeometry(0, 0, 6, 4);
-    image.SetStretch(true);
-    image.SetPictureFile(faceTwice);
-    EXPECT_EQ(image.grab().toImage().pixelColor(5, 3), QColor(Qt::blue));
 }
 
 // --- Label -----------------------------------------------------------------------------------------
@@ -860,4 +780,54 @@ TEST(TrayIcon, HideAndRestoreTheOwnersWindow)
     icon.RestoreApplication();
     EXPECT_FALSE(owner.isHidden());
     EXPECT_FALSE(owner.isMinimized());
+}
+
+// Memory freed in many small blocks stays with the C library, held by the process; hiding the
+// window into the notification area hands the free pages back to the system.
+TEST(TrayIcon, HidingTheWindowGivesFreedMemoryBack)
+{
+#if !defined(__GLIBC__)
+    GTEST_SKIP() << "only the GNU C library gives freed memory back on request";
+#endif
+    const auto privateDirtyKiB = [] {
+        QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
+        if (!rollup.open(QIODevice::ReadOnly))
+            return -1L;
+        for (const QByteArray& line : rollup.readAll().split('\n'))
+            if (line.startsWith("Private_Dirty:"))
+                return line.mid(14).trimmed().split(' ').value(0).toLong();
+        return -1L;
+    };
+    QWidget owner;
+    owner.show();
+    TTrayIcon icon(&owner);
+
+    // 64 MB in blocks far below the size that gets pages of its own, written to, then freed but
+    // for one block after them, so that the heap cannot simply shrink from its end.
+    constexpr int Blocks = 16384;
+    constexpr std::size_t BlockSize = 4000;
+    std::vector<char*> blocks;
+    for (int i = 0; i < Blocks; ++i) {
+        blocks.push_back(static_cast<char*>(std::malloc(BlockSize)));
+        ASSERT_NE(blocks.back(), nullptr);
+        std::memset(blocks.back(), 0x5a, BlockSize);
+    }
+    char* const last = static_cast<char*>(std::malloc(BlockSize));
+    std::memset(last, 0x5a, BlockSize);
+    const long written = privateDirtyKiB();
+    ASSERT_GT(written, 0);
+    for (char* block : blocks)
+        std::free(block);
+    const long freed = privateDirtyKiB();
+    EXPECT_GT(freed, written - 16 * 1024) << "the freed blocks stay with the process until given back";
+
+    icon.HideApplication();
+    long hidden = freed;
+    for (int i = 0; i < 200 && hidden > written - 48 * 1024; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        hidden = privateDirtyKiB();
+    }
+    EXPECT_LE(hidden, written - 48 * 1024) << "written " << written << " kB, after freeing " << freed
+                                           << " kB, hidden " << hidden << " kB";
+    std::free(last);
 }
