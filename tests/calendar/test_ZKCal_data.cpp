@@ -141,9 +141,14 @@ TEST(CalendarDayData, MoonDistanceIsTakenAtTheSelectedLocalTimeAsUniversalTime)
 // Real places and zones against astronomy-engine 2.1.19 (SearchRiseSet: upper limb, 34'
 // refraction, height 0; SearchHourAngle 0 for transits), its events within the local day
 // 00:00-24:00 at the offset, local times; "-" where it has none that day. A Moon that neither
-// rises nor sets shows no transit either. The bounds are those README gives up to 66 degrees.
-constexpr double MoonBound = 11.0 / 1440;
-constexpr double SunBound = 60.0 / 86400;
+// rises nor sets shows no transit either. The bounds are those README gives: the Moon 13 min,
+// the Sun 8 s up to 60 degrees, 3 min up to 66 and 5 min beyond.
+constexpr double MoonBound = 13.0 / 1440;
+double SunBound(float Latitude)
+{
+    const float Far = std::fabs(Latitude);
+    return (Far <= 60 ? 8.0 : Far <= 66 ? 180.0 : 300.0) / 86400;
+}
 
 struct TLocalDayCase {
     const char* Place;
@@ -174,6 +179,8 @@ const TLocalDayCase LocalDayCases[] = {
     {"Tromso", 69.65f, -18.96f, 1, 2027, 1, 15, {"08:57:48", "17:23:11", "00:36:56", "11:34:40", "11:53:28", "12:12:58"}},
     {"Tromso", 69.65f, -18.96f, 1, 2027, 1, 17, {"-", "-", "-", "11:04:16", "11:54:08", "12:44:47"}},
     {"Tromso", 69.65f, -18.96f, 1, 2026, 12, 21, {"-", "-", "-", "-", "11:42:11", "-"}},
+    // Two moonrises that day (00:15:58 and 23:29:24): the earlier is shown.
+    {"Tromso", 69.65f, -18.96f, 1, 2026, 7, 3, {"00:15:58", "02:11:16", "04:25:58", "-", "11:48:24", "-"}},
     {"Tromso", 69.65f, -18.96f, 2, 2026, 6, 21, {"12:17:48", "18:32:29", "00:37:10", "-", "12:45:57", "-"}},
     {"Quito", -0.18f, 78.47f, 0, 2026, 5, 2, {"-", "05:27:24", "11:39:01", "11:07:36", "17:10:49", "23:14:01"}},
     {"Quito", -0.18f, 78.47f, 0, 2026, 5, 12, {"07:17:07", "13:27:54", "19:38:43", "11:06:57", "17:10:12", "23:13:27"}},
@@ -209,7 +216,7 @@ TEST(CalendarLocalDay, EachTimeIsTheLocalDaysEventOrDash)
             EXPECT_EQ(Has[I], !Dash) << Names[I];
             if (Dash || !Has[I])
                 continue;
-            EXPECT_NEAR(Times[I], Day + ClockTime(C.Times[I]), I < 3 ? MoonBound : SunBound) << Names[I];
+            EXPECT_NEAR(Times[I], Day + ClockTime(C.Times[I]), I < 3 ? MoonBound : SunBound(C.Latitude)) << Names[I];
             ++Checked;
         }
     }
