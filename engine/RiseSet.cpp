@@ -410,24 +410,26 @@ struct TCandidate {
     bool InOwnDay;
 };
 
-// The event of the local day [Start, Start + 1) among the UT days' candidates: one event found
-// from two neighbouring UT days (the single step may spill over its day's end) counts once, in
-// the version of the day it falls in; of two different events the earlier.
+// The event of the local day [Start, Start + 1) among the UT days' candidates. One event found
+// from two neighbouring UT days (the single step may reach past its day's end, or each day may
+// place it on its own side of midnight) counts once: in the day, the version of the UT day it
+// falls in is taken. Of two different events the earlier.
 TDayEvent Pick(TCandidate* Candidates, int Count, long double Start)
 {
     std::sort(Candidates, Candidates + Count, [](const TCandidate& a, const TCandidate& b) { return a.At < b.At; });
     // Versions of one event lie minutes apart, two events of one kind most of a day.
     constexpr double SameEvent = 0.1;
-    for (int i = 0; i < Count; ++i) {
-        TCandidate best = Candidates[i];
-        int j = i + 1;
-        for (; j < Count && Candidates[j].At - Candidates[i].At < SameEvent; ++j) {
-            if (!best.InOwnDay && Candidates[j].InOwnDay)
-                best = Candidates[j];
+    const auto inDay = [Start](const TCandidate& c) { return c.At >= Start && c.At < Start + 1; };
+    for (int i = 0; i < Count;) {
+        int j = i;
+        const TCandidate* best = nullptr;
+        for (; j < Count && (j == i || Candidates[j].At - Candidates[i].At < SameEvent); ++j) {
+            if (inDay(Candidates[j]) && (!best || (!best->InOwnDay && Candidates[j].InOwnDay)))
+                best = &Candidates[j];
         }
-        if (best.At >= Start && best.At < Start + 1)
-            return {true, best.At};
-        i = j - 1;
+        if (best)
+            return {true, best->At};
+        i = j;
     }
     return {};
 }

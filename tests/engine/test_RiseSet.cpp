@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -206,6 +207,44 @@ TEST(RiseTransitSet, RefinedWhereTheSingleStepIsFarOff)
         EXPECT_NEAR(got.At, day + (h * 3600 + m * 60 + sec) / 86400.0, Tolerance) << c.name << ": " << ShownTime(got.At);
         EXPECT_EQ(wrapper, got.At) << c.name;
     }
+}
+
+TEST(LocalDayEvents, OffsetZeroKeepsTheUtDaysOwnEvents)
+{
+    // With the offset 0 the local day is the UT day: an event the UT day has within itself is
+    // shown as it is, to the bit, also where the day before reaches the same event just past its
+    // end or places it just before; one the UT day places outside itself gives way to one inside
+    // from a neighbouring day, if any.
+    struct Place {
+        const char* name;
+        long double latitude, longitude;
+    };
+    const Place places[] = {{"Stockholm", 59.33L, -18.07L}, {"Quito", -0.18L, 78.47L},
+                            {"Sydney", -33.87L, -151.21L}, {"45 N", 45, -100}};
+    int own = 0, replaced = 0;
+    for (const Place& p : places) {
+        for (TDateTime day = MakeDT(2025, 1, 1); day < MakeDT(2025, 9, 1); day += 1) {
+            for (bool isSun : {true, false}) {
+                const TUtDayEvents ut = UtDayEvents(isSun, day + 0.5, p.latitude, p.longitude);
+                const TLocalDayEvents local = LocalDayEvents(isSun, day + 0.5, 0, p.latitude, p.longitude);
+                const std::pair<TDayEvent, TDayEvent> pairs[] = {
+                    {ut.Rise, local.Rise}, {ut.Set, local.Set}, {ut.Transit, local.Transit}};
+                for (const auto& [u, l] : pairs) {
+                    if (u.Found && u.At >= day && u.At < day + 1) {
+                        ++own;
+                        EXPECT_TRUE(l.Found) << p.name << " " << ShownTime(day);
+                        EXPECT_EQ(l.At, u.At) << p.name << " " << ShownTime(day) << (isSun ? " Sun" : " Moon");
+                    } else if (l.Found) {
+                        ++replaced;
+                        EXPECT_GE(l.At, day) << p.name << " " << ShownTime(day);
+                        EXPECT_LT(l.At, day + 1) << p.name << " " << ShownTime(day);
+                    }
+                }
+            }
+        }
+    }
+    std::printf("%d events of their own UT day, %d taken from a neighbouring day\n", own, replaced);
+    EXPECT_GT(own, 5000);
 }
 
 TEST(RiseTransitSet, CircumpolarMoonDays)
