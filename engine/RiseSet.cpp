@@ -285,15 +285,20 @@ void SearchDay(bool IsSun, long double D0, long double Latitude, long double Lon
     for (const long double target : {0.0L, 180.0L}) {
         TCut c = HourAngleCut(IsSun, target, D0 + NormalizeDegrees(target - first.HourAngle) / rate, Latitude,
                               Longitude);
-        while (c.At < D0 + 1 && n < 7) {
+        // At most two of each in a day; positions that do not move (dates the time base cannot
+        // place) must not hold the search.
+        for (int k = 0; k < 3 && c.At < D0 + 1 && n < 7; ++k) {
+            const long double previous = c.At;
             if (c.At > D0) {
                 // Kept in time order.
-                int k = n++;
-                for (; k > 0 && cuts[k - 1].At > c.At; --k)
-                    cuts[k] = cuts[k - 1];
-                cuts[k] = c;
+                int slot = n++;
+                for (; slot > 0 && cuts[slot - 1].At > c.At; --slot)
+                    cuts[slot] = cuts[slot - 1];
+                cuts[slot] = c;
             }
             c = HourAngleCut(IsSun, target, c.At + 360 / rate, Latitude, Longitude);
+            if (!(c.At > previous))
+                break;
         }
     }
     cuts[n++] = {D0 + 1, SkyAt(IsSun, D0 + 1, Latitude, Longitude).Above};

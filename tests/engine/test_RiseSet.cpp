@@ -271,6 +271,26 @@ TEST(RiseTransitSet, CircumpolarMoonDays)
     EXPECT_GT(with, 0);
 }
 
+TEST(RiseTransitSet, DaysBeforeTheTimeBaseStillEnd)
+{
+    // Before 1582-10-15 every position is that of Julian date 0 and does not move: the search for
+    // a crossing must still come to an end, with finite instants on or beside the day.
+    const TDateTime days[] = {MakeDT(1, 1, 1), MakeDT(1500, 6, 21), MakeDT(1582, 10, 14)};
+    const long double latitudes[] = {-89, -66.56L, 0, 59.94L, 69.65L, 89};
+    for (TDateTime day : days) {
+        for (long double lat : latitudes) {
+            for (bool isSun : {true, false}) {
+                const TUtDayEvents e = UtDayEvents(isSun, day, lat, 10);
+                const TLocalDayEvents l = LocalDayEvents(isSun, day, 5.5, lat, 10);
+                for (const TDayEvent& event : {e.Rise, e.Set, e.Transit, l.Rise, l.Set, l.Transit}) {
+                    if (event.Found)
+                        EXPECT_LE(std::fabs(event.At - day), 2.0) << ShownTime(day) << " " << lat;
+                }
+            }
+        }
+    }
+}
+
 TEST(RiseTransitSet, ImpossiblePlacesFallBackToMidnight)
 {
     // NaN makes the correction step fail: all three events report 00:00 UT of the day.
