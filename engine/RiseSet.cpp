@@ -454,13 +454,19 @@ TLocalDayEvents LocalDayEvents(bool IsSun, TDateTime Date, long double OffsetHou
     for (long d = first; d <= last && nt < 4; ++d) {
         // The time of day of Date goes with each UT day (the Moon's parallax is taken there).
         const TDateTime at = static_cast<TDateTime>(Date + (d - day));
-        const TUtDayEvents e = UtDayEvents(IsSun, at, Latitude, Longitude);
+        const TSingleStep s = SingleStep(IsSun, at, Latitude, Longitude);
         const auto own = [d](TDateTime t) { return t >= d && t < d + 1; };
-        if (e.Rise.Found)
-            rises[nr++] = {e.Rise.At, own(e.Rise.At)};
-        if (e.Set.Found)
-            sets[ns++] = {e.Set.At, own(e.Set.At)};
-        transits[nt++] = {e.Transit.At, own(e.Transit.At)};
+        // A UT day beside the local day adds only a single step's instant that reaches into it;
+        // anything refined or found anew stays within its own day.
+        const bool beside = d + 1 <= start || d >= start + 1;
+        const auto wanted = [&](TDateTime t) { return !beside || (s.Crosses && t >= start && t < start + 1); };
+        TDayEvent rise, set;
+        CheckedEvents(IsSun, s, Latitude, Longitude, wanted(s.Rise), wanted(s.Set), rise, set);
+        if (rise.Found)
+            rises[nr++] = {rise.At, own(rise.At)};
+        if (set.Found)
+            sets[ns++] = {set.At, own(set.At)};
+        transits[nt++] = {s.Transit, own(s.Transit)};
     }
     TLocalDayEvents r;
     r.Rise = Pick(rises, nr, start);

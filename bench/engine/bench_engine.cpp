@@ -159,6 +159,18 @@ void BM_LocalDay(benchmark::State& state)
 }
 BENCHMARK(BM_LocalDay)->Unit(benchmark::kMicrosecond);
 
+// Only the local day's six events of the same place and days (to set against the six wrappers).
+void BM_LocalDayEvents(benchmark::State& state)
+{
+    TDateTime t = Day;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(LocalDayEvents(false, t, 2, Latitude, Longitude));
+        benchmark::DoNotOptimize(LocalDayEvents(true, t, 2, Latitude, Longitude));
+        t += 1;
+    }
+}
+BENCHMARK(BM_LocalDayEvents)->Unit(benchmark::kMicrosecond);
+
 // Only the local day's six events, at a high latitude where the single step often needs help
 // (St Petersburg, +3 h, the Moon at its major standstill in 2025).
 void BM_LocalDayEventsHighLatitude(benchmark::State& state)
