@@ -143,9 +143,10 @@ struct TDayEvent {
 // Latitude/Longitude (degrees, west positive). Each is D0 + m with D0 = 00:00 UT of that day and
 // one correction step (Meeus 15), so it may fall slightly before D0 or after D0 + 1. Where a rise
 // or set of that step lies more than 10 min (Moon) or 1 min (Sun) from the crossing the body's own
-// geocentric positions give (its standard altitude h0 = 0.7275 parallax - 34', the Sun's -50'),
-// or the step finds none, the crossing is sought anew within [D0, D0 + 1) and refined until it
-// settles; then rise and set are not found exactly when the body does not cross h0 that day.
+// geocentric positions give (its standard altitude h0 = 0.7275 parallax - 34', the Sun's -50'), as
+// one further correction on the position at that instant tells, or the step finds none, the
+// crossing is refined until it settles within [D0, D0 + 1), or sought there between the body's
+// transits; then rise and set are not found exactly when the body does not cross h0 that day.
 struct TUtDayEvents {
     TDayEvent Rise, Set, Transit; // the transit is always found
 };
