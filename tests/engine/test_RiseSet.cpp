@@ -283,8 +283,9 @@ TEST(RiseTransitSet, DaysBeforeTheTimeBaseStillEnd)
                 const TUtDayEvents e = UtDayEvents(isSun, day, lat, 10);
                 const TLocalDayEvents l = LocalDayEvents(isSun, day, 5.5, lat, 10);
                 for (const TDayEvent& event : {e.Rise, e.Set, e.Transit, l.Rise, l.Set, l.Transit}) {
-                    if (event.Found)
+                    if (event.Found) {
                         EXPECT_LE(std::fabs(event.At - day), 2.0) << ShownTime(day) << " " << lat;
+                    }
                 }
             }
         }
