@@ -72,23 +72,15 @@ QString LongTimeText(TDateTime t)
 
 void TForm1::ShowDayTimes()
 {
+    // "-" where the body has no such event on the selected day.
     const TDayAstroData& data = ZKCalendar->AstroData();
-    uppgang->SetCaption(LongTimeText(data.MoonRise));
-    nedgang->SetCaption(LongTimeText(data.MoonSet));
-    hogstupp->SetCaption(LongTimeText(data.MoonTransit));
-    soluppgang->SetCaption(LongTimeText(data.SunRise));
-    solnedgang->SetCaption(LongTimeText(data.SunSet));
-    solhogstupp->SetCaption(LongTimeText(data.SunTransit));
-    // Equal rise and set texts mean the body neither rises nor sets that day.
-    if (uppgang->Caption() == nedgang->Caption()) {
-        uppgang->SetCaption(QStringLiteral("-"));
-        nedgang->SetCaption(QStringLiteral("-"));
-        hogstupp->SetCaption(QStringLiteral("-"));
-    }
-    if (soluppgang->Caption() == solnedgang->Caption()) {
-        soluppgang->SetCaption(QStringLiteral("-"));
-        solnedgang->SetCaption(QStringLiteral("-"));
-    }
+    const auto shown = [](bool has, TDateTime t) { return has ? LongTimeText(t) : QStringLiteral("-"); };
+    uppgang->SetCaption(shown(data.HasMoonRise, data.MoonRise));
+    nedgang->SetCaption(shown(data.HasMoonSet, data.MoonSet));
+    hogstupp->SetCaption(shown(data.HasMoonTransit, data.MoonTransit));
+    soluppgang->SetCaption(shown(data.HasSunRise, data.SunRise));
+    solnedgang->SetCaption(shown(data.HasSunSet, data.SunSet));
+    solhogstupp->SetCaption(shown(data.HasSunTransit, data.SunTransit));
 }
 
 void TForm1::ListBox1Click(QObject*)

@@ -125,8 +125,10 @@ enum TSeason : std::uint8_t {
     snAutumn,
 };
 
-// The Moon and Sun data of the selected day. The six times are Universal Time shifted by the
-// offset the last UpdateCalendar was given.
+// The Moon and Sun data of the selected day. The six times are the events of the selected day
+// at the offset the last UpdateCalendar was given (from 00:00 to 24:00 at that offset), as
+// Universal Time shifted by it. An event the body does not have that day is marked by its Has*
+// flag false; its time is then 00:00 of the day.
 struct TDayAstroData {
     long double MoonDistance = 0;     // km
     long double MoonIllumination = 0; // illuminated fraction of the disk, 0..1
@@ -138,6 +140,12 @@ struct TDayAstroData {
     TDateTime SunRise = 0;
     TDateTime SunSet = 0;
     TDateTime SunTransit = 0;
+    bool HasMoonRise = false;
+    bool HasMoonSet = false;
+    bool HasMoonTransit = false;
+    bool HasSunRise = false;
+    bool HasSunSet = false;
+    bool HasSunTransit = false;
 };
 
 // Seven colours, one per kind of cell. Reading and writing has no side effect. A new set holds

@@ -62,9 +62,23 @@ long double TZKCalendar::DailyMinimumIllumination(TDateTime Date)
     return Least;
 }
 
+namespace {
+
+// The event as the calendar stores it: the local time of the instant, or 00:00 of the local day
+// where the body does not have it.
+TDateTime LocalTime(const TimeFunc::TDayEvent& Event, long double T, TDateTime Date, bool& Has)
+{
+    Has = Event.Found;
+    return Has ? static_cast<TDateTime>(Event.At + T) : std::floor(Date);
+}
+
+} // namespace
+
 void TZKCalendar::CalcMoonData(TDateTime Date, double TimeOffset)
 {
-    FAstroData.MoonDistance = TimeFunc::MoonDistance(Date);
+    // The selected local date-time, as the instant it is.
+    const long double T = TimeOffset / 24.0L;
+    FAstroData.MoonDistance = TimeFunc::MoonDistance(static_cast<TDateTime>(Date - T));
 
     // The day's own minimum is asked for twice by the trend rule; it is the same number both times.
     const long double Before = DailyMinimumIllumination(Date - 1);
@@ -75,27 +89,24 @@ void TZKCalendar::CalcMoonData(TDateTime Date, double TimeOffset)
     else
         FAstroData.MoonTrend = After >= Here ? mtWaxing : mtFullMoon;
 
-    const long double T = TimeOffset / 24.0L;
-    const long double Lat = FLatitude;
-    const long double Lon = FLongitude;
-    FAstroData.MoonRise = static_cast<TDateTime>(TimeFunc::MoonRise(Date, Lat, Lon) + T);
-    FAstroData.MoonSet = static_cast<TDateTime>(TimeFunc::MoonSet(Date, Lat, Lon) + T);
-    FAstroData.MoonTransit = static_cast<TDateTime>(TimeFunc::MoonTransit(Date, Lat, Lon) + T);
+    const TimeFunc::TLocalDayEvents Moon = TimeFunc::LocalDayEvents(false, Date, TimeOffset, FLatitude, FLongitude);
+    FAstroData.MoonRise = LocalTime(Moon.Rise, T, Date, FAstroData.HasMoonRise);
+    FAstroData.MoonSet = LocalTime(Moon.Set, T, Date, FAstroData.HasMoonSet);
+    FAstroData.MoonTransit = LocalTime(Moon.Transit, T, Date, FAstroData.HasMoonTransit);
 
-    // T days after the start of the selected day, read by the engine as Universal Time.
+    // At the start of the selected local day.
     const long double D0 = std::floor(Date);
-    FAstroData.MoonIllumination = TimeFunc::MoonIlluminatedFraction(static_cast<TDateTime>(D0 + T));
+    FAstroData.MoonIllumination = TimeFunc::MoonIlluminatedFraction(static_cast<TDateTime>(D0 - T));
 }
 
 void TZKCalendar::CalcSunData(TDateTime Date, double TimeOffset)
 {
     FAstroData.SunDistance = TimeFunc::SunDistance(Date) * TimeFunc::AstronomicalUnitKm;
     const long double T = TimeOffset / 24.0L;
-    const long double Lat = FLatitude;
-    const long double Lon = FLongitude;
-    FAstroData.SunRise = static_cast<TDateTime>(TimeFunc::SunRise(Date, Lat, Lon) + T);
-    FAstroData.SunSet = static_cast<TDateTime>(TimeFunc::SunSet(Date, Lat, Lon) + T);
-    FAstroData.SunTransit = static_cast<TDateTime>(TimeFunc::SunTransit(Date, Lat, Lon) + T);
+    const TimeFunc::TLocalDayEvents Sun = TimeFunc::LocalDayEvents(true, Date, TimeOffset, FLatitude, FLongitude);
+    FAstroData.SunRise = LocalTime(Sun.Rise, T, Date, FAstroData.HasSunRise);
+    FAstroData.SunSet = LocalTime(Sun.Set, T, Date, FAstroData.HasSunSet);
+    FAstroData.SunTransit = LocalTime(Sun.Transit, T, Date, FAstroData.HasSunTransit);
 }
 
 void TZKCalendar::CalcSeasonStarts()

@@ -133,13 +133,41 @@ long double MoonIlluminatedFraction(TDateTime DT);
 // Three-point interpolation (Meeus 3.3): Y1..Y3 one day apart, N days after Y2; differences beyond
 // +-100 are carried across the 360-degree seam.
 long double Interpolate3(long double N, long double Y1, long double Y2, long double Y3);
-// Rise, set or transit (Event) of the Sun (IsSun) or the Moon on the Universal-Time day of Date,
-// at Latitude/Longitude (degrees, west positive): D0 + m with D0 = 00:00 UT of that day; one
-// correction step, so the result may fall slightly before D0 or after D0 + 1. A body that does
-// not cross its standard altitude that day (or only grazes it, so that the correction of rise or
-// set would exceed half a day) gives rise = set = D0. Other event codes give 0.
+// One event: whether the body has it, and its instant (Universal Time).
+struct TDayEvent {
+    bool Found = false;
+    TDateTime At = 0;
+};
+
+// Rise, set and transit of the Sun (IsSun) or the Moon on the Universal-Time day of Date, at
+// Latitude/Longitude (degrees, west positive). Each is D0 + m with D0 = 00:00 UT of that day and
+// one correction step (Meeus 15), so it may fall slightly before D0 or after D0 + 1. Where a rise
+// or set of that step lies more than 10 min (Moon) or 1 min (Sun) from the crossing the body's own
+// geocentric positions give (its standard altitude h0 = 0.7275 parallax - 34', the Sun's -50'), as
+// one further correction on the position at that instant tells, or the step finds none, the
+// crossing is refined until it settles within [D0, D0 + 1), or sought there between the body's
+// transits; then rise and set are not found exactly when the body does not cross h0 that day.
+struct TUtDayEvents {
+    TDayEvent Rise, Set, Transit; // the transit is always found
+};
+TUtDayEvents UtDayEvents(bool IsSun, TDateTime Date, long double Latitude, long double Longitude);
+
+// Rise, set or transit (Event) of UtDayEvents as one instant; a rise or set the day does not
+// have gives D0 (so a day without either has rise = set = D0). Other event codes give 0.
 TDateTime RiseTransitSet(bool IsSun, TSkyEvent Event, TDateTime Date, long double Latitude,
                          long double Longitude);
+
+// The events of the user's own day: the day of Date (a local date-time) from 00:00 to 24:00 at
+// OffsetHours east of Universal Time, i.e. [floor(Date) - OffsetHours/24, + 1) in UT. Each is the
+// event of the UT days around it that falls in that span (the earlier if two do; one event seen
+// from two neighbouring UT days counts once, as the day it falls in gives it), not found where
+// none does. A Moon with neither rise nor set that day has no transit found either. Instants in
+// Universal Time; with OffsetHours 0 the UT day's own events wherever they fall within it.
+struct TLocalDayEvents {
+    TDayEvent Rise, Set, Transit;
+};
+TLocalDayEvents LocalDayEvents(bool IsSun, TDateTime Date, long double OffsetHours, long double Latitude,
+                               long double Longitude);
 // The six wrappers: Universal Time of the event on the Universal-Time day of Date.
 TDateTime SunRise(TDateTime Date, long double Latitude, long double Longitude);
 TDateTime SunSet(TDateTime Date, long double Latitude, long double Longitude);

@@ -170,8 +170,8 @@ bool SameTime(const QString& shown, TDateTime t)
     return shown == text || (atMidnight && shown == QStringLiteral("23:59:59"));
 }
 
-// The six times, straight from the engine for the calendar's day and place and the shown offset;
-// with withPhase also the illuminated percentage, which the phase display last wrote.
+// The six times, straight from the engine for the calendar's local day, place and the shown
+// offset; with withPhase also the illuminated percentage, which the phase display last wrote.
 void CheckTimes(bool withPhase = true)
 {
     const TZKCalendar* calendar = Form->ZKCalendar;
@@ -179,37 +179,29 @@ void CheckTimes(bool withPhase = true)
     const long double lat = calendar->Latitude();
     const long double lon = calendar->Longitude();
     const long double shift = ShownOffset() / 24.0L;
-    const auto at = [&](TDateTime ut) { return static_cast<TDateTime>(ut + shift); };
-    const TDateTime moon[3] = {at(TimeFunc::MoonRise(date, lat, lon)), at(TimeFunc::MoonTransit(date, lat, lon)),
-                               at(TimeFunc::MoonSet(date, lat, lon))};
-    const TDateTime sun[3] = {at(TimeFunc::SunRise(date, lat, lon)), at(TimeFunc::SunTransit(date, lat, lon)),
-                              at(TimeFunc::SunSet(date, lat, lon))};
+    const TimeFunc::TLocalDayEvents moonDay = TimeFunc::LocalDayEvents(false, date, ShownOffset(), lat, lon);
+    const TimeFunc::TLocalDayEvents sunDay = TimeFunc::LocalDayEvents(true, date, ShownOffset(), lat, lon);
+    const TimeFunc::TDayEvent moon[3] = {moonDay.Rise, moonDay.Transit, moonDay.Set};
+    const TimeFunc::TDayEvent sun[3] = {sunDay.Rise, sunDay.Transit, sunDay.Set};
     const TLabel* moonLabels[3] = {Form->uppgang, Form->hogstupp, Form->nedgang};
     const TLabel* sunLabels[3] = {Form->soluppgang, Form->solhogstupp, Form->solnedgang};
-    bool unused = false;
-    // Equal rise and set texts: the body neither rises nor sets, and the labels say "-".
-    if (TimeText(moon[0], unused) == TimeText(moon[2], unused)) {
-        for (const TLabel* label : moonLabels)
+    // Each label: the local day's event at the shown offset, or "-" where the day has none.
+    const auto check = [shift](const TimeFunc::TDayEvent& event, const TLabel* label) {
+        if (!event.Found) {
             if (label->Caption() != QStringLiteral("-"))
-                Fault("a moon time shows although the Moon neither rises nor sets");
-    } else {
-        for (int i = 0; i < 3; ++i)
-            if (!SameTime(moonLabels[i]->Caption(), moon[i]))
-                Fault("a moon time is not the engine's for the shown offset");
-    }
-    const bool sunStays = TimeText(sun[0], unused) == TimeText(sun[2], unused);
-    for (int i = 0; i < 3; ++i) {
-        if (sunStays && i != 1) {
-            if (sunLabels[i]->Caption() != QStringLiteral("-"))
-                Fault("a sun time shows although the Sun neither rises nor sets");
-        } else if (!SameTime(sunLabels[i]->Caption(), sun[i])) {
-            Fault("a sun time is not the engine's for the shown offset");
+                Fault("a time shows although the local day has no such event");
+        } else if (!SameTime(label->Caption(), static_cast<TDateTime>(event.At + shift))) {
+            Fault("a time is not the engine's for the local day at the shown offset");
         }
+    };
+    for (int i = 0; i < 3; ++i) {
+        check(moon[i], moonLabels[i]);
+        check(sun[i], sunLabels[i]);
     }
     // The phase display follows the calendar only while the month list agrees with it.
     const int monthRow = Form->ListBox2->ItemIndex();
     if (withPhase && monthRow >= 0 && monthRow + 1 == calendar->Month()) {
-        const long double lit = TimeFunc::MoonIlluminatedFraction(static_cast<TDateTime>(std::floor(date) + shift));
+        const long double lit = TimeFunc::MoonIlluminatedFraction(static_cast<TDateTime>(std::floor(date) - shift));
         const QString percent = QString::number(Lunation::RoundHalfEven(lit * 100.0L)) + QLatin1Char('%');
         if (Form->ManFasVarde->Caption() != percent)
             Fault("the illuminated percentage is not the engine's for the shown offset");

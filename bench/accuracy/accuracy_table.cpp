@@ -1,23 +1,24 @@
 // SPDX-FileCopyrightText: 2026 The Nightglow authors
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Prints, for a grid of places and days, the values the window shows for the day with the zone
-// offset 0: the Sun's and the Moon's rise, transit and set, the Moon's illuminated percentage and
-// its distance. The engine is called as the calendar calls it: the place as the float the calendar
-// holds (latitude north positive, longitude WEST positive, as the place lists make it), the day as
-// the selected date with a time of day, the times shifted by an offset of 0 hours.
+// Prints, for a grid of places and days, the values the window shows for the day: the Sun's and
+// the Moon's rise, transit and set, the Moon's illuminated percentage and its distance. The
+// engine is called as the calendar calls it: the place as the float the calendar holds
+// (latitude north positive, longitude WEST positive, as the place lists make it), the day as the
+// selected local date with a time of day, the events those of the local day at the zone offset.
 //
 // Output: one tab-separated row per place and day, with a header row.
-//   date  lat  lon_east  sun_rise  sun_transit  sun_set  moon_rise  moon_transit  moon_set
+//   date  lat  lon_east  offset  sun_rise  sun_transit  sun_set  moon_rise  moon_transit  moon_set
 //   illum_pct  dist_km
-// date is the UT day (YYYY-MM-DD); lat and lon_east (east positive, for the reader) are the exact
-// values handed to the engine; each time is the engine's instant in seconds after 00:00 UT of
-// that day (it may lie slightly before 0 or after 86400: the window shows its time of day) or
-// "-" where the window shows "-": rise and set of a body whose two shown texts are equal, and
-// then the Moon's transit as well. illum_pct and dist_km are unrounded (the window rounds both
-// to whole numbers, halves to even).
+// date is the local day (YYYY-MM-DD) at offset hours east of UT; lat and lon_east (east
+// positive, for the reader) are the exact values handed to the engine; each time is the engine's
+// instant in seconds after 00:00 of that local day, or "-" where the window shows "-" (the body
+// has no such event that local day). illum_pct (at the local day's start) and dist_km (at the
+// selected local time) are unrounded (the window rounds both to whole numbers, halves to even).
+// The offsets 0, +5.5, +10 and -5 take turns from one day of the grid to the next, so that each
+// place meets each of them on every fourth day.
 //
-// Usage: accuracy_table [FIRST_DAY LAST_DAY STEP_DAYS [HOUR_UT]]
-//   defaults 2024-01-01 2027-12-31 3 12. HOUR_UT is the time of day of the selected date: the
+// Usage: accuracy_table [FIRST_DAY LAST_DAY STEP_DAYS [HOUR]]
+//   defaults 2024-01-01 2027-12-31 3 12. HOUR is the local time of day of the selected date: the
 //   window takes the clock's, which moves the distance and, slightly, the Moon's standard altitude.
 #include "TimeFunc.h"
 
@@ -66,16 +67,6 @@ bool ParseDate(const char* text, long& serial)
     return true;
 }
 
-// The second of the day the window's time text shows for t: rounded to the millisecond, the
-// milliseconds then dropped. Two events show the same text exactly when these agree.
-long ShownSecond(TDateTime t)
-{
-    long long ms = std::llround((t - std::floor(t)) * 86400000.0);
-    if (ms >= 86400000)
-        ms = 86400000 - 1;
-    return static_cast<long>(ms / 1000);
-}
-
 // A place as the lists make it: whole degrees with hundredths 0, plus the thousandth that keeps
 // the hemisphere in the sign.
 float ListLatitude(int degreesNorth)
@@ -90,10 +81,10 @@ float ListLongitudeWest(int degreesEast)
     return static_cast<float>(v);
 }
 
-std::string SecondsText(TDateTime t, long day)
+std::string SecondsText(TDateTime t, long double start)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%.3f", (t - static_cast<double>(day)) * 86400.0);
+    std::snprintf(text, sizeof text, "%.3Lf", (t - start) * 86400.0L);
     return text;
 }
 
@@ -106,7 +97,7 @@ int main(int argc, char** argv)
     long step = 3;
     double hour = 12;
     if (argc != 1 && argc != 4 && argc != 5) {
-        std::fprintf(stderr, "usage: %s [FIRST_DAY LAST_DAY STEP_DAYS [HOUR_UT]]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [FIRST_DAY LAST_DAY STEP_DAYS [HOUR]]\n", argv[0]);
         return 2;
     }
     if (argc >= 4) {
@@ -119,52 +110,47 @@ int main(int argc, char** argv)
     if (argc == 5) {
         hour = std::strtod(argv[4], nullptr);
         if (!(hour >= 0 && hour < 24)) {
-            std::fprintf(stderr, "%s: HOUR_UT must lie in [0, 24)\n", argv[0]);
+            std::fprintf(stderr, "%s: HOUR must lie in [0, 24)\n", argv[0]);
             return 2;
         }
     }
 
-    // Equator to 70 degrees in both hemispheres, denser where the bands are narrow; two
-    // longitudes west and two east of Greenwich, apart in how far the day's 00:00 UT lies from
-    // local midnight.
-    const std::vector<int> latitudes = {-70, -65, -60, -55, -50, -45, -40, -35, -30, -20, -10, 0,
-                                        10,  20,  30,  35,  40,  45,  50,  55,  60,  65,  70};
+    // Every whole degree from 70 south to 70 north; two longitudes west and two east of
+    // Greenwich, apart in how far the day's 00:00 UT lies from local midnight.
+    std::vector<int> latitudes;
+    for (int lat = -70; lat <= 70; ++lat)
+        latitudes.push_back(lat);
     const std::vector<int> longitudesEast = {-122, -45, 12, 100};
+    const double offsets[] = {0, 5.5, 10, -5};
 
-    std::printf("date\tlat\tlon_east\tsun_rise\tsun_transit\tsun_set\tmoon_rise\tmoon_transit\tmoon_set\t"
-                "illum_pct\tdist_km\n");
+    std::printf("date\tlat\tlon_east\toffset\tsun_rise\tsun_transit\tsun_set\tmoon_rise\tmoon_transit\t"
+                "moon_set\tillum_pct\tdist_km\n");
     for (const int latDegrees : latitudes) {
         for (const int lonDegrees : longitudesEast) {
             const float lat = ListLatitude(latDegrees);
             const float lonWest = ListLongitudeWest(lonDegrees);
-            for (long day = first; day <= last; day += step) {
+            long index = 0;
+            for (long day = first; day <= last; day += step, ++index) {
+                const double offset = offsets[index % 4];
                 const TDateTime date = static_cast<double>(day) + hour / 24.0;
                 const long double Lat = lat;
                 const long double Lon = lonWest;
-                const long double T = 0; // zone offset 0 hours
-                const auto at = [&](long double v) { return static_cast<TDateTime>(v + T); };
+                const long double T = offset / 24.0L;
+                const long double start = static_cast<long double>(day) - T; // the local day in UT
 
-                const TDateTime moonRise = at(TimeFunc::MoonRise(date, Lat, Lon));
-                const TDateTime moonSet = at(TimeFunc::MoonSet(date, Lat, Lon));
-                const TDateTime moonTransit = at(TimeFunc::MoonTransit(date, Lat, Lon));
+                const TimeFunc::TLocalDayEvents moon = TimeFunc::LocalDayEvents(false, date, offset, Lat, Lon);
+                const TimeFunc::TLocalDayEvents sun = TimeFunc::LocalDayEvents(true, date, offset, Lat, Lon);
                 const long double illumination =
-                    TimeFunc::MoonIlluminatedFraction(static_cast<TDateTime>(std::floor(date) + T));
-                const long double distance = TimeFunc::MoonDistance(date);
-                const TDateTime sunRise = at(TimeFunc::SunRise(date, Lat, Lon));
-                const TDateTime sunSet = at(TimeFunc::SunSet(date, Lat, Lon));
-                const TDateTime sunTransit = at(TimeFunc::SunTransit(date, Lat, Lon));
-
-                const bool moonHidden = ShownSecond(moonRise) == ShownSecond(moonSet);
-                const bool sunHidden = ShownSecond(sunRise) == ShownSecond(sunSet);
-                const auto shown = [&](TDateTime t, bool hidden) {
-                    return hidden ? std::string("-") : SecondsText(t, day);
+                    TimeFunc::MoonIlluminatedFraction(static_cast<TDateTime>(std::floor(date) - T));
+                const long double distance = TimeFunc::MoonDistance(static_cast<TDateTime>(date - T));
+                const auto shown = [&](const TimeFunc::TDayEvent& e) {
+                    return e.Found ? SecondsText(e.At, start) : std::string("-");
                 };
 
-                std::printf("%s\t%.9g\t%.9g\t%s\t%s\t%s\t%s\t%s\t%s\t%.6Lf\t%.3Lf\n", DateText(day).c_str(),
-                            static_cast<double>(lat), -static_cast<double>(lonWest),
-                            shown(sunRise, sunHidden).c_str(), SecondsText(sunTransit, day).c_str(),
-                            shown(sunSet, sunHidden).c_str(), shown(moonRise, moonHidden).c_str(),
-                            shown(moonTransit, moonHidden).c_str(), shown(moonSet, moonHidden).c_str(),
+                std::printf("%s\t%.9g\t%.9g\t%g\t%s\t%s\t%s\t%s\t%s\t%s\t%.6Lf\t%.3Lf\n", DateText(day).c_str(),
+                            static_cast<double>(lat), -static_cast<double>(lonWest), offset,
+                            shown(sun.Rise).c_str(), shown(sun.Transit).c_str(), shown(sun.Set).c_str(),
+                            shown(moon.Rise).c_str(), shown(moon.Transit).c_str(), shown(moon.Set).c_str(),
                             illumination * 100.0L, distance);
             }
         }

@@ -3,25 +3,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // Compares the engine's table with the reference's and prints, per quantity and band of
-// latitude (both hemispheres pooled: |lat| 0-30, 30-45, 45-60, 60-70, and all), the median, the
+// latitude (both hemispheres pooled: |lat| 0-30, 30-45, 45-55, 55-60, 60-66, 66-70, 0-66 and
+// all), the median, the
 // 95th percentile and the worst absolute difference, and the share of days on which one side
 // has the event and the other has none.
 //
 // usage: compare.js ENGINE_TABLE REFERENCE_TABLE
 //
-// The rule for times, per row (one place, one UT day) and kind of event:
-//   - the reference has the event on the day when it lists one from 00:00 to 24:00 UT of it;
+// The rule for times, per row (one place, one local day at the row's offset) and kind of event:
+//   - the reference has the event on the day when it lists one from 00:00 to 24:00 of it;
 //   - the engine has it when the window shows a time (not "-");
 //   - both have it: the difference is the engine's instant minus the reference's event of the
-//     same kind nearest to it (from 12 h before the day to 36 h after its start; the engine's
-//     instant may lie a little outside the day, as its method allows);
+//     same kind nearest to it (from 12 h before the day to 36 h after its start);
 //   - only one has it: counted in "engine -" (the window shows "-", the body does rise, set or
 //     culminate that day) or "engine time" (the window shows a time, there is no such event
 //     that day), as a share of all days of the band.
+// Times and days are the local day's: seconds after its 00:00 at the row's offset (a table
+// without an offset column is read at offset 0).
 // The window shows the Moon's transit only on days when the Moon rises or sets (it hides all
 // three together); the reference's Moon transit counts on the same terms: only on a day on which
 // it lists a moonrise or a moonset. The Sun's transit is shown every day, and counted every day.
-// "wrong day" is the share of the engine's shown times whose instant lies outside the UT day:
+// "wrong day" is the share of the engine's shown times whose instant lies outside the local day:
 // the window shows only the time of day, so such a time appears at the other end of the day.
 // Illumination and distance have a value every day; their differences are taken as they are.
 'use strict';
@@ -31,8 +33,11 @@ const fs = require('fs');
 const BANDS = [
     ['0-30', 0, 30],
     ['30-45', 30, 45],
-    ['45-60', 45, 60],
-    ['60-70', 60, 70.01],
+    ['45-55', 45, 55],
+    ['55-60', 55, 60],
+    ['60-66', 60, 66.01],
+    ['66-70', 66.01, 70.01],
+    ['0-66', 0, 66.01],
     ['all', 0, 70.01],
 ];
 
@@ -81,7 +86,7 @@ function main() {
         throw new Error('the two tables differ in length');
     engine.forEach((e, i) => {
         const r = reference[i];
-        if (e.date !== r.date || e.lat !== r.lat || e.lon_east !== r.lon_east)
+        if (e.date !== r.date || e.lat !== r.lat || e.lon_east !== r.lon_east || e.offset !== r.offset)
             throw new Error(`row ${i + 2}: the tables disagree on the place or day`);
     });
 
@@ -91,9 +96,11 @@ function main() {
     console.log(`${places.size} places x ${days.size} days (${sortedDays[0]} to ${sortedDays[sortedDays.length - 1]}) = ${engine.length} place-days`);
     console.log('bands of |latitude| in degrees, both hemispheres pooled; differences are absolute, between the');
     console.log('engine\'s event and the reference\'s nearest one of the same kind, on days both have it;');
-    console.log('"engine -": share of days the window shows "-" though the event happens that UT day;');
-    console.log('"engine time": share of days it shows a time though the event does not happen that UT day;');
-    console.log('"wrong day": share of the shown times whose instant lies outside the UT day');
+    const offsets = [...new Set(engine.map((e) => e.offset ?? '0'))];
+    console.log(`local days at the offsets ${offsets.join(', ')} hours`);
+    console.log('"engine -": share of days the window shows "-" though the event happens that local day;');
+    console.log('"engine time": share of days it shows a time though the event does not happen that local day;');
+    console.log('"wrong day": share of the shown times whose instant lies outside the local day');
 
     const pad = (s, n) => String(s).padStart(n);
     for (const [column, label, unit] of TIMES) {

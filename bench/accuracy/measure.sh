@@ -8,7 +8,7 @@
 #
 # usage: bench/accuracy/measure.sh [build folder=build]
 # Environment: FIRST (2024-01-01), LAST (2027-12-31), STEP days (3), HOUR of the selected date in
-# UT (12), JOBS reference processes in parallel (4), KEEP=folder to keep the tables there.
+# local time (12), JOBS reference processes in parallel (4), KEEP=folder to keep the tables there.
 # Needs cmake and a C++ compiler (the project's build), node and npm.
 #
 # Steps: build accuracy_table; install the reference if missing; check the reference on published
@@ -51,7 +51,7 @@ fi
 reference_version=$(node -p "require('$here/node_modules/astronomy-engine/package.json').version")
 echo "engine: Nightglow $engine_version, commit $engine_commit"
 echo "reference: astronomy-engine $reference_version, node $(node --version)"
-echo "grid: every $step days from $first to $last, the selected date at ${hour}:00 UT, zone offset 0"
+echo "grid: every $step days from $first to $last, the selected date at ${hour}:00 local time, local days at the zone offsets 0, +5.5, +10, -5 in turn"
 echo
 
 echo "reference checked on published times:"

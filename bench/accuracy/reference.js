@@ -8,13 +8,12 @@
 // tool only: the program never uses it. measure.sh installs the pinned version (package.json)
 // into node_modules here when it is missing.
 //
-// usage: reference.js ENGINE_TABLE HOUR_UT > reference.tsv
-//   HOUR_UT must be the one the engine's table was made with (the time of day for the distance).
+// usage: reference.js ENGINE_TABLE HOUR > reference.tsv
+//   HOUR must be the one the engine's table was made with (the local time of day for the distance).
 //
 // Output: the engine table's columns; each time column lists every event of that kind from 12 h
-// before to 36 h after 00:00 UT of the day (the span the engine's results can fall in), as
-// seconds after 00:00 UT of the day, comma-separated, or "-" for none. compare.js decides which
-// of them belongs to the day.
+// before to 36 h after 00:00 of the row's local day (00:00 at its offset), as seconds after that
+// instant, comma-separated, or "-" for none. compare.js decides which of them belongs to the day.
 //
 // The event definitions, matched to the engine's:
 //   rise, set  the upper limb on a level horizon, seen from sea level (height 0, no dip), with the
@@ -42,9 +41,9 @@
 //              extrapolation for 2024-2027 lies a few seconds above the observed value. That moves
 //              the Moon by about 3" (a fraction of a second of its rise time): negligible.
 //   illum_pct  the illuminated fraction of the Moon's disk seen from the centre of the Earth, at
-//              00:00 UT of the day (what the window shows with the zone offset 0), for both.
-//   dist_km    centre of the Earth to centre of the Moon, at the table's HOUR_UT, for both.
-//   day        the Universal-Time day of the row, 00:00 to 24:00 UT, for both.
+//              00:00 of the local day, for both.
+//   dist_km    centre of the Earth to centre of the Moon, at the table's HOUR of the local day, for both.
+//   day        the local day of the row, 00:00 to 24:00 at its offset, for both.
 'use strict';
 
 const fs = require('fs');
@@ -58,11 +57,12 @@ const STEP_PAST_DAYS = 1 / 1440; // past a found event before looking for the ne
 // TDateTime (days since 1899-12-30 00:00) of J2000.0, 2000-01-01 12:00 UT, astronomy-engine's origin.
 const J2000_SERIAL = 36526.5;
 
-function dayStart(dateText) {
+// 00:00 of the local day dateText at offsetHours east of UT, in days since J2000 (UT).
+function dayStart(dateText, offsetHours = 0) {
     const ms = Date.parse(dateText + 'T00:00:00Z');
     if (Number.isNaN(ms))
         throw new Error(`bad date ${dateText}`);
-    return Astronomy.MakeTime(new Date(ms)).ut; // days since J2000 in UT
+    return Astronomy.MakeTime(new Date(ms)).ut - offsetHours / 24;
 }
 
 function secondsAfter(time, d0) {
@@ -107,7 +107,7 @@ function main() {
     const [tablePath, hourText] = process.argv.slice(2);
     const hour = Number(hourText);
     if (!tablePath || !(hour >= 0 && hour < 24)) {
-        process.stderr.write('usage: reference.js ENGINE_TABLE HOUR_UT\n');
+        process.stderr.write('usage: reference.js ENGINE_TABLE HOUR\n');
         process.exit(2);
     }
     const lines = fs.readFileSync(tablePath, 'utf8').split('\n').filter((l) => l.length > 0);
@@ -119,6 +119,7 @@ function main() {
         return i;
     };
     const iDate = col('date'), iLat = col('lat'), iLon = col('lon_east');
+    const iOffset = header.indexOf('offset');
 
     const out = [header.join('\t')];
     const observers = new Map();
@@ -130,14 +131,14 @@ function main() {
         if (!observers.has(key))
             observers.set(key, new Astronomy.Observer(lat, lon, 0));
         const observer = observers.get(key);
-        const d0 = dayStart(f[iDate]);
+        const d0 = dayStart(f[iDate], iOffset < 0 ? 0 : Number(f[iOffset]));
 
         const sun = Astronomy.Body.Sun;
         const moon = Astronomy.Body.Moon;
         const illumination = Astronomy.Illumination(moon, Astronomy.MakeTime(d0)).phase_fraction;
         const distance = Astronomy.GeoMoon(Astronomy.MakeTime(d0 + hour / 24)).Length() * Astronomy.KM_PER_AU;
         out.push([
-            f[iDate], f[iLat], f[iLon],
+            ...f.slice(0, iOffset < 0 ? 3 : 4),
             listText(riseSetEvents(sun, observer, +1, d0)),
             listText(transitEvents(sun, observer, d0)),
             listText(riseSetEvents(sun, observer, -1, d0)),

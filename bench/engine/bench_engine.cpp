@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Nanoseconds per call of the engine's busiest routines, and of the engine work behind one
 // calendar update: 97 illuminated fractions (every quarter hour of the day and the next midnight),
-// the Moon's and the Sun's distance and the six rise, transit and set times.
+// the Moon's and the Sun's distance and the six rise, transit and set times (of the UT day, and
+// of a local day).
 #include "TimeFunc.h"
 
 #include <benchmark/benchmark.h>
@@ -138,6 +139,50 @@ void BM_Day(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Day)->Unit(benchmark::kMicrosecond);
+
+// The same day as the calendar now computes it for a zone: the events of the local day at +2 h
+// (each from the UT days around it, refined where the single step is off) instead of the six calls.
+void BM_LocalDay(benchmark::State& state)
+{
+    TDateTime t = Day;
+    for (auto _ : state) {
+        std::array<long double, 97> fractions;
+        for (int i = 0; i < 97; ++i)
+            fractions[i] = MoonIlluminatedFraction(t + i / 96.0);
+        benchmark::DoNotOptimize(fractions);
+        benchmark::DoNotOptimize(MoonDistance(t));
+        benchmark::DoNotOptimize(SunDistance(t));
+        benchmark::DoNotOptimize(LocalDayEvents(false, t, 2, Latitude, Longitude));
+        benchmark::DoNotOptimize(LocalDayEvents(true, t, 2, Latitude, Longitude));
+        t += 1;
+    }
+}
+BENCHMARK(BM_LocalDay)->Unit(benchmark::kMicrosecond);
+
+// Only the local day's six events of the same place and days (to set against the six wrappers).
+void BM_LocalDayEvents(benchmark::State& state)
+{
+    TDateTime t = Day;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(LocalDayEvents(false, t, 2, Latitude, Longitude));
+        benchmark::DoNotOptimize(LocalDayEvents(true, t, 2, Latitude, Longitude));
+        t += 1;
+    }
+}
+BENCHMARK(BM_LocalDayEvents)->Unit(benchmark::kMicrosecond);
+
+// Only the local day's six events, at a high latitude where the single step often needs help
+// (St Petersburg, +3 h, the Moon at its major standstill in 2025).
+void BM_LocalDayEventsHighLatitude(benchmark::State& state)
+{
+    TDateTime t = 45809; // 2025-06-01
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(LocalDayEvents(false, t, 3, 59.94L, -30.31L));
+        benchmark::DoNotOptimize(LocalDayEvents(true, t, 3, 59.94L, -30.31L));
+        t += 1;
+    }
+}
+BENCHMARK(BM_LocalDayEventsHighLatitude)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -82,8 +82,8 @@ TEST_F(Failures, DateListsAnswerOnlyTheExpectedFailures)
 
 namespace {
 
-// The zone +12 h and the calendar on the last day there is: several of the day's times then lie
-// beyond 9999-12-31 and are no date-time the window can show.
+// The zone +12 h and the calendar on the last day there is: the day's times are those of that
+// local day, so every one of them is still a date-time the window can show.
 class FailuresAtTheEndOfTime : public Failures {
 protected:
     QByteArray SettingsFile() const override { return "59\r\n181\r\n12\r\n24\r\n0\r\n0\r\n0\r\n00\r\n00\r\n0\r\n0\r\n0\r\n"; }
@@ -101,10 +101,10 @@ protected:
         Calendar()->UpdateCalendar(Form->State.TimeOffset);
         const TDayAstroData& data = Calendar()->AstroData();
         int y = 0, m = 0, d = 0;
-        ASSERT_FALSE(DateUtils::TryDecodeDate(std::max({data.MoonRise, data.MoonSet, data.MoonTransit, data.SunRise,
-                                                        data.SunSet, data.SunTransit}),
-                                              y, m, d))
-            << "the set-up must give a time that is no date-time";
+        ASSERT_TRUE(DateUtils::TryDecodeDate(std::max({data.MoonRise, data.MoonSet, data.MoonTransit, data.SunRise,
+                                                       data.SunSet, data.SunTransit}),
+                                             y, m, d));
+        ASSERT_EQ(y * 10000 + m * 100 + d, 99991231) << "the latest time lies within the last day";
         Recorder.Messages.clear();
     }
 };
@@ -128,8 +128,9 @@ TEST_F(FailuresAtTheEndOfTime, PlaceIsTakenThoughItsTimesCannotBeShown)
     EXPECT_TRUE(Recorder.Messages.isEmpty()) << "the place handler shows no message";
 }
 
-TEST_F(FailuresAtTheEndOfTime, CalendarChangeShowsTheDayError)
+TEST_F(FailuresAtTheEndOfTime, CalendarChangeShowsTheLastDaysTimes)
 {
     EXPECT_NO_THROW(Form->CalendarChange());
-    EXPECT_EQ(Recorder.Messages, QStringList{QStringLiteral("Day error, please choose day manually")});
+    EXPECT_TRUE(Recorder.Messages.isEmpty()) << Recorder.Messages.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_NE(Form->solhogstupp->Caption(), QStringLiteral("-")) << "the Sun culminates every day";
 }

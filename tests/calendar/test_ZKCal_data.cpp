@@ -7,6 +7,7 @@
 #include "ZKUtils.h"
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -30,8 +31,11 @@ TTimes SixTimes(const TDayAstroData& A)
     return {{A.MoonRise, A.MoonSet, A.MoonTransit, A.SunRise, A.SunSet, A.SunTransit}};
 }
 
-TEST(CalendarDayData, OffsetShiftsTheSixTimesAndNothingElse)
+TEST(CalendarDayData, OffsetMovesTheTimesIntoTheLocalDayAndOnlyThem)
 {
+    // Stockholm, midsummer 2024: at every offset each time shown lies within the selected local
+    // day; a time shown both at offset 0 and at another offset is the same instant where it is
+    // the same event; the sun's distance and the trend stay.
     TZKCalendar Cal;
     Cal.SetLatitude(59.33f);
     Cal.SetLongitude(-18.07f);
@@ -39,14 +43,25 @@ TEST(CalendarDayData, OffsetShiftsTheSixTimesAndNothingElse)
     Cal.UpdateCalendar(0);
     const TDayAstroData Base = Cal.AstroData();
     const TTimes Ut = SixTimes(Base);
+    const double Day = EncodeDate(2024, 6, 21);
     for (double Offset : {0.0, 2.0, -3.5, 12.5, -12.0}) {
         SCOPED_TRACE(Offset);
         Cal.UpdateCalendar(Offset);
         const TDayAstroData& Shifted = Cal.AstroData();
         const TTimes Local = SixTimes(Shifted);
-        for (int I = 0; I < 6; ++I)
-            EXPECT_NEAR(Local.Values[I] - Ut.Values[I], Offset / 24, 1e-9) << "time " << I;
-        EXPECT_EQ(Shifted.MoonDistance, Base.MoonDistance);
+        const bool Has[6] = {Shifted.HasMoonRise, Shifted.HasMoonSet, Shifted.HasMoonTransit,
+                             Shifted.HasSunRise,  Shifted.HasSunSet,  Shifted.HasSunTransit};
+        for (int I = 0; I < 6; ++I) {
+            if (!Has[I])
+                continue;
+            EXPECT_GE(Local.Values[I], Day) << "time " << I;
+            EXPECT_LT(Local.Values[I], Day + 1) << "time " << I;
+            // The Sun's events are the same ones or those of a neighbouring day, minutes apart.
+            if (I >= 3) {
+                const double Apart = Local.Values[I] - Offset / 24 - Ut.Values[I];
+                EXPECT_NEAR(Apart - std::round(Apart), 0, 180.0 / 86400) << "time " << I;
+            }
+        }
         EXPECT_EQ(Shifted.SunDistance, Base.SunDistance);
         EXPECT_EQ(Shifted.MoonTrend, Base.MoonTrend);
     }
@@ -74,8 +89,9 @@ TEST(CalendarDayData, SixTimesAreTheEnginesForTheSelectedDayAndPlace)
     EXPECT_NEAR(A.MoonRise, Day + EncodeTime(21, 7, 9, 0), 1.0 / 86400);
 }
 
-TEST(CalendarDayData, IlluminationIsReadAtTheOffsetAfterTheStartOfTheDay)
+TEST(CalendarDayData, IlluminationIsReadAtTheStartOfTheLocalDay)
 {
+    // 00:00 at the offset: with +2 that is 22:00 UT of the day before, with -3.5 03:30 UT.
     TZKCalendar Cal;
     Cal.SetDate(EncodeDate(2024, 1, 22) + EncodeTime(15, 0, 0, 0));
     const struct {
@@ -83,8 +99,9 @@ TEST(CalendarDayData, IlluminationIsReadAtTheOffsetAfterTheStartOfTheDay)
         double Instant;
     } Cases[] = {
         {0, EncodeDate(2024, 1, 22)},
-        {2, EncodeDate(2024, 1, 22) + EncodeTime(2, 0, 0, 0)},
-        {-3.5, EncodeDate(2024, 1, 21) + EncodeTime(20, 30, 0, 0)},
+        {2, EncodeDate(2024, 1, 21) + EncodeTime(22, 0, 0, 0)},
+        {-3.5, EncodeDate(2024, 1, 22) + EncodeTime(3, 30, 0, 0)},
+        {11, EncodeDate(2024, 1, 21) + EncodeTime(13, 0, 0, 0)},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Offset);
@@ -99,17 +116,111 @@ TEST(CalendarDayData, IlluminationIsReadAtTheOffsetAfterTheStartOfTheDay)
               1e-4);
 }
 
-TEST(CalendarDayData, MoonDistanceFollowsTheStoredTimeOfDay)
+TEST(CalendarDayData, MoonDistanceIsTakenAtTheSelectedLocalTimeAsUniversalTime)
+{
+    // 15:00 at +2 is 13:00 UT, at -3.5 18:30 UT.
+    TZKCalendar Cal;
+    const double Day = EncodeDate(2024, 1, 22);
+    Cal.SetDate(Day + EncodeTime(15, 0, 0, 0));
+    const struct {
+        double Offset;
+        double Instant;
+    } Cases[] = {
+        {0, Day + EncodeTime(15, 0, 0, 0)},
+        {2, Day + EncodeTime(13, 0, 0, 0)},
+        {-3.5, Day + EncodeTime(18, 30, 0, 0)},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Offset);
+        Cal.UpdateCalendar(C.Offset);
+        EXPECT_NEAR(static_cast<double>(Cal.AstroData().MoonDistance),
+                    static_cast<double>(TimeFunc::MoonDistance(C.Instant)), 1e-3);
+    }
+}
+
+// Real places and zones against astronomy-engine 2.1.19 (SearchRiseSet: upper limb, 34'
+// refraction, height 0; SearchHourAngle 0 for transits), its events within the local day
+// 00:00-24:00 at the offset, local times; "-" where it has none that day. A Moon that neither
+// rises nor sets shows no transit either. The bounds are those README gives: the Moon 13 min,
+// the Sun 8 s up to 60 degrees, 3 min up to 66 and 5 min beyond.
+constexpr double MoonBound = 13.0 / 1440;
+double SunBound(float Latitude)
+{
+    const float Far = std::fabs(Latitude);
+    return (Far <= 60 ? 8.0 : Far <= 66 ? 180.0 : 300.0) / 86400;
+}
+
+struct TLocalDayCase {
+    const char* Place;
+    float Latitude, LongitudeWest;
+    double Offset;
+    int Y, M, D;
+    const char* Times[6]; // moonrise, moon transit, moonset, sunrise, sun transit, sunset
+};
+
+const TLocalDayCase LocalDayCases[] = {
+    {"Sydney", -33.87f, -151.21f, 11, 2026, 1, 2, {"19:19:07", "-", "03:48:05", "05:48:13", "12:58:59", "20:09:35"}},
+    {"Sydney", -33.87f, -151.21f, 11, 2026, 1, 5, {"21:53:21", "02:13:45", "07:21:17", "05:50:35", "13:00:21", "20:09:55"}},
+    {"Sydney", -33.87f, -151.21f, 11, 2026, 1, 10, {"-", "06:10:12", "12:41:43", "05:54:51", "13:02:29", "20:09:50"}},
+    {"Mumbai", 19.08f, -72.88f, 5.5, 2026, 3, 2, {"17:49:35", "-", "06:04:10", "06:57:12", "12:50:36", "18:44:16"}},
+    {"Mumbai", 19.08f, -72.88f, 5.5, 2026, 3, 10, {"-", "05:32:10", "11:02:45", "06:51:03", "12:48:45", "18:46:43"}},
+    {"Mumbai", 19.08f, -72.88f, 5.5, 2026, 3, 15, {"04:09:06", "09:47:15", "15:28:34", "06:46:59", "12:47:24", "18:48:05"}},
+    {"Mumbai", 19.08f, -72.88f, 5.5, 2026, 3, 24, {"10:31:54", "17:30:03", "-", "06:39:27", "12:44:47", "18:50:22"}},
+    {"New York", 40.71f, 74.01f, -5, 2026, 1, 3, {"16:55:33", "-", "07:51:32", "07:20:12", "12:00:37", "16:41:12"}},
+    {"New York", 40.71f, 74.01f, -5, 2026, 2, 8, {"-", "04:56:04", "09:54:59", "06:58:25", "12:10:10", "17:22:25"}},
+    {"New York", 40.71f, 74.01f, -5, 2026, 1, 14, {"04:07:52", "08:36:32", "13:01:24", "07:18:16", "12:05:09", "16:52:19"}},
+    {"New York", 40.71f, 74.01f, -5, 2026, 1, 25, {"10:25:11", "17:30:36", "-", "07:11:57", "12:08:23", "17:05:13"}},
+    {"St Petersburg", 59.94f, -30.31f, 3, 2025, 6, 11, {"-", "00:35:19", "02:17:00", "03:37:42", "12:58:27", "22:19:51"}},
+    {"St Petersburg", 59.94f, -30.31f, 3, 2025, 6, 13, {"00:44:03", "02:22:58", "04:06:20", "03:36:30", "12:58:52", "22:21:45"}},
+    {"St Petersburg", 59.94f, -30.31f, 0, 2025, 6, 12, {"21:44:03", "23:22:58", "-", "00:37:04", "09:58:39", "19:20:51"}},
+    {"St Petersburg", 59.94f, -30.31f, 3, 2025, 8, 6, {"21:14:23", "23:00:06", "-", "04:52:01", "13:04:39", "21:15:36"}},
+    {"St Petersburg", 59.94f, -30.31f, 3, 2025, 8, 7, {"21:24:43", "23:54:25", "00:51:40", "04:54:24", "13:04:32", "21:12:58"}},
+    {"Tromso", 69.65f, -18.96f, 1, 2027, 1, 14, {"09:23:46", "16:38:09", "-", "-", "11:53:06", "-"}},
+    {"Tromso", 69.65f, -18.96f, 1, 2027, 1, 15, {"08:57:48", "17:23:11", "00:36:56", "11:34:40", "11:53:28", "12:12:58"}},
+    {"Tromso", 69.65f, -18.96f, 1, 2027, 1, 17, {"-", "-", "-", "11:04:16", "11:54:08", "12:44:47"}},
+    {"Tromso", 69.65f, -18.96f, 1, 2026, 12, 21, {"-", "-", "-", "-", "11:42:11", "-"}},
+    // Two moonrises that day (00:15:58 and 23:29:24): the earlier is shown.
+    {"Tromso", 69.65f, -18.96f, 1, 2026, 7, 3, {"00:15:58", "02:11:16", "04:25:58", "-", "11:48:24", "-"}},
+    {"Tromso", 69.65f, -18.96f, 2, 2026, 6, 21, {"12:17:48", "18:32:29", "00:37:10", "-", "12:45:57", "-"}},
+    {"Quito", -0.18f, 78.47f, 0, 2026, 5, 2, {"-", "05:27:24", "11:39:01", "11:07:36", "17:10:49", "23:14:01"}},
+    {"Quito", -0.18f, 78.47f, 0, 2026, 5, 12, {"07:17:07", "13:27:54", "19:38:43", "11:06:57", "17:10:12", "23:13:27"}},
+    {"Quito", -0.18f, 78.47f, 0, 2026, 5, 17, {"11:46:41", "18:02:00", "-", "11:07:00", "17:10:16", "23:13:32"}},
+    {"Quito", -0.18f, 78.47f, 0, 2026, 5, 24, {"18:23:38", "-", "06:00:50", "11:07:26", "17:10:44", "23:14:02"}},
+};
+
+double ClockTime(const char* Text)
+{
+    int H = 0, M = 0, S = 0;
+    std::sscanf(Text, "%d:%d:%d", &H, &M, &S);
+    return EncodeTime(H, M, S, 0);
+}
+
+TEST(CalendarLocalDay, EachTimeIsTheLocalDaysEventOrDash)
 {
     TZKCalendar Cal;
-    Cal.SetDate(EncodeDate(2024, 3, 10) + EncodeTime(9, 0, 0, 0));
-    const long double Morning = Cal.AstroData().MoonDistance;
-    Cal.SetDate(EncodeDate(2024, 3, 11));
-    Cal.SetDate(EncodeDate(2024, 3, 10) + EncodeTime(21, 0, 0, 0));
-    const long double Evening = Cal.AstroData().MoonDistance;
-    EXPECT_GT(std::fabs(static_cast<double>(Morning - Evening)), 100.0);
-    EXPECT_GT(Morning, 350000.0L);
-    EXPECT_LT(Morning, 410000.0L);
+    int Checked = 0;
+    for (const TLocalDayCase& C : LocalDayCases) {
+        SCOPED_TRACE(std::string(C.Place) + " " + std::to_string(C.Y) + "-" + std::to_string(C.M) + "-" +
+                     std::to_string(C.D) + " at " + std::to_string(C.Offset));
+        Cal.SetLatitude(C.Latitude);
+        Cal.SetLongitude(C.LongitudeWest);
+        const double Day = EncodeDate(C.Y, C.M, C.D);
+        Cal.SetDate(Day + EncodeTime(12, 0, 0, 0));
+        Cal.UpdateCalendar(C.Offset);
+        const TDayAstroData& A = Cal.AstroData();
+        const double Times[6] = {A.MoonRise, A.MoonTransit, A.MoonSet, A.SunRise, A.SunTransit, A.SunSet};
+        const bool Has[6] = {A.HasMoonRise, A.HasMoonTransit, A.HasMoonSet, A.HasSunRise, A.HasSunTransit, A.HasSunSet};
+        static const char* const Names[6] = {"moonrise", "moon transit", "moonset", "sunrise", "sun transit", "sunset"};
+        for (int I = 0; I < 6; ++I) {
+            const bool Dash = std::string(C.Times[I]) == "-";
+            EXPECT_EQ(Has[I], !Dash) << Names[I];
+            if (Dash || !Has[I])
+                continue;
+            EXPECT_NEAR(Times[I], Day + ClockTime(C.Times[I]), I < 3 ? MoonBound : SunBound(C.Latitude)) << Names[I];
+            ++Checked;
+        }
+    }
+    EXPECT_GT(Checked, 100);
 }
 
 TEST(CalendarDayData, SunDistanceInKilometres)

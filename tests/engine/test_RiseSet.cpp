@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -67,8 +70,11 @@ TEST(RiseTransitSet, WorkedTimesToTheSecond)
         {"Stockholm sunset", SunSet, 2024, 6, 21, stockholmLat, stockholmLon, "2024-06-21 20:08:14"},
         {"Stockholm moonrise", MoonRise, 2024, 6, 21, stockholmLat, stockholmLon, "2024-06-21 21:07:09"},
         {"Stockholm moon transit", MoonTransit, 2024, 6, 21, stockholmLat, stockholmLon, "2024-06-21 22:41:11"},
-        {"Stockholm moonset passes into the next day", MoonSet, 2024, 6, 21, stockholmLat, stockholmLon,
-         "2024-06-22 00:07:58"},
+        // The single step's set passes into the next day (00:07:58 on the 22nd), 15 min from where the
+        // Moon's own positions put it (00:23 on the 22nd, see RefinedWhereTheSingleStepIsFarOff):
+        // the 21st has no moonset.
+        {"Stockholm: no moonset on the UT day", MoonSet, 2024, 6, 21, stockholmLat, stockholmLon,
+         "2024-06-21 00:00:00"},
         {"Stockholm winter sunrise", SunRise, 2024, 12, 21, stockholmLat, stockholmLon, "2024-12-21 07:43:36"},
         {"Stockholm winter sun transit", SunTransit, 2024, 12, 21, stockholmLat, stockholmLon, "2024-12-21 10:45:58"},
         // 13:48:20.979 with the standard altitude -0.8333 as written (not -5/6).
@@ -138,8 +144,6 @@ TEST(RiseTransitSet, DaysWithoutCrossingReportMidnightForRiseAndSet)
         {"south pole", Sun, 2024, 6, 21, -90, 0},
         {"grazing Moon at the Arctic circle", Moon, 1615, 12, 18, 66.56L, -25.5L},
         {"grazing Moon at Svalbard", Moon, 1617, 5, 31, 78.22L, -15.65L},
-        {"grazing Moon at McMurdo", Moon, 1630, 11, 28, -77.85L, -166.67L},
-        {"grazing Moon at 89 N", Moon, 1602, 1, 12, 89, 0},
     };
     for (const auto& c : cases) {
         const TDateTime day = MakeDT(c.y, c.m, c.d);
@@ -154,6 +158,93 @@ TEST(RiseTransitSet, DaysWithoutCrossingReportMidnightForRiseAndSet)
         else
             EXPECT_LE(std::fabs(at - day - 0.5), 1.0) << c.name;
     }
+}
+
+TEST(RiseTransitSet, RefinedWhereTheSingleStepIsFarOff)
+{
+    // Where one correction step leaves a rise or set far from the body's own positions, or finds
+    // none, the day's crossing is sought and refined; where the body does not cross that day,
+    // there is none. Expected: astronomy-engine 2.1.19 (SearchRiseSet, height 0), Universal Time
+    // of the UT day; "-" where it has no such event in [00:00, 24:00) UT. (One step gave the St
+    // Petersburg moonset at 00:58:51 and no rise for its 2025-06-12.)
+    struct Case {
+        const char* name;
+        bool isSun;
+        TSkyEvent event;
+        int y, m, d;
+        long double latitude, longitude;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"St Petersburg moonset", false, seSet, 2025, 8, 6, 59.94L, -30.31L, "21:51:40"},
+        {"St Petersburg moonrise", false, seRise, 2025, 6, 12, 59.94L, -30.31L, "21:44:03"},
+        {"St Petersburg no moonset", false, seSet, 2025, 6, 12, 59.94L, -30.31L, "-"},
+        {"Stockholm moonset after midnight", false, seSet, 2024, 6, 22, 59.33L, -18.07L, "00:23:24"},
+        {"Tromso sunrise at the end of the polar night", true, seRise, 2027, 1, 15, 69.65L, -18.96L, "10:34:40"},
+        {"Tromso sunset at the end of the polar night", true, seSet, 2027, 1, 15, 69.65L, -18.96L, "11:12:58"},
+        {"Tromso polar night", true, seRise, 2027, 1, 14, 69.65L, -18.96L, "-"},
+        {"grazing Moon at McMurdo rises", false, seRise, 1630, 11, 28, -77.85L, -166.67L, "16:25:10"},
+        {"grazing Moon at McMurdo does not set", false, seSet, 1630, 11, 28, -77.85L, -166.67L, "-"},
+        {"grazing Moon at 89 N sets", false, seSet, 1602, 1, 12, 89, 0, "08:18:37"},
+        {"grazing Moon at 89 N does not rise", false, seRise, 1602, 1, 12, 89, 0, "-"},
+    };
+    // Seconds of the geocentric refinement against the reference's topocentric upper limb, and
+    // the reference's delta T (some tens of seconds around 1600) the engine leaves out.
+    constexpr double Tolerance = 60.0 / 86400;
+    for (const auto& c : cases) {
+        const TDateTime day = MakeDT(c.y, c.m, c.d);
+        const TUtDayEvents e = UtDayEvents(c.isSun, day, c.latitude, c.longitude);
+        const TDayEvent& got = c.event == seRise ? e.Rise : e.Set;
+        const TDateTime wrapper = RiseTransitSet(c.isSun, c.event, day, c.latitude, c.longitude);
+        if (std::string(c.expected) == "-") {
+            EXPECT_FALSE(got.Found) << c.name << ": " << ShownTime(got.At);
+            EXPECT_EQ(wrapper, day) << c.name;
+            continue;
+        }
+        int h = 0, m = 0, sec = 0;
+        std::sscanf(c.expected, "%d:%d:%d", &h, &m, &sec);
+        EXPECT_TRUE(got.Found) << c.name;
+        EXPECT_NEAR(got.At, day + (h * 3600 + m * 60 + sec) / 86400.0, Tolerance) << c.name << ": " << ShownTime(got.At);
+        EXPECT_EQ(wrapper, got.At) << c.name;
+    }
+}
+
+TEST(LocalDayEvents, OffsetZeroKeepsTheUtDaysOwnEvents)
+{
+    // With the offset 0 the local day is the UT day: an event the UT day has within itself is
+    // shown as it is, to the bit, also where the day before reaches the same event just past its
+    // end or places it just before; one the UT day places outside itself gives way to one inside
+    // from a neighbouring day, if any.
+    struct Place {
+        const char* name;
+        long double latitude, longitude;
+    };
+    const Place places[] = {{"Stockholm", 59.33L, -18.07L}, {"Quito", -0.18L, 78.47L},
+                            {"Sydney", -33.87L, -151.21L}, {"45 N", 45, -100}};
+    int own = 0, replaced = 0;
+    for (const Place& p : places) {
+        for (TDateTime day = MakeDT(2025, 1, 1); day < MakeDT(2025, 9, 1); day += 1) {
+            for (bool isSun : {true, false}) {
+                const TUtDayEvents ut = UtDayEvents(isSun, day + 0.5, p.latitude, p.longitude);
+                const TLocalDayEvents local = LocalDayEvents(isSun, day + 0.5, 0, p.latitude, p.longitude);
+                const std::pair<TDayEvent, TDayEvent> pairs[] = {
+                    {ut.Rise, local.Rise}, {ut.Set, local.Set}, {ut.Transit, local.Transit}};
+                for (const auto& [u, l] : pairs) {
+                    if (u.Found && u.At >= day && u.At < day + 1) {
+                        ++own;
+                        EXPECT_TRUE(l.Found) << p.name << " " << ShownTime(day);
+                        EXPECT_EQ(l.At, u.At) << p.name << " " << ShownTime(day) << (isSun ? " Sun" : " Moon");
+                    } else if (l.Found) {
+                        ++replaced;
+                        EXPECT_GE(l.At, day) << p.name << " " << ShownTime(day);
+                        EXPECT_LT(l.At, day + 1) << p.name << " " << ShownTime(day);
+                    }
+                }
+            }
+        }
+    }
+    std::printf("%d events of their own UT day, %d taken from a neighbouring day\n", own, replaced);
+    EXPECT_GT(own, 5000);
 }
 
 TEST(RiseTransitSet, CircumpolarMoonDays)
@@ -178,6 +269,27 @@ TEST(RiseTransitSet, CircumpolarMoonDays)
     }
     EXPECT_GT(without, 30);
     EXPECT_GT(with, 0);
+}
+
+TEST(RiseTransitSet, DaysBeforeTheTimeBaseStillEnd)
+{
+    // Before 1582-10-15 every position is that of Julian date 0 and does not move: the search for
+    // a crossing must still come to an end, with finite instants on or beside the day.
+    const TDateTime days[] = {MakeDT(1, 1, 1), MakeDT(1500, 6, 21), MakeDT(1582, 10, 14)};
+    const long double latitudes[] = {-89, -66.56L, 0, 59.94L, 69.65L, 89};
+    for (TDateTime day : days) {
+        for (long double lat : latitudes) {
+            for (bool isSun : {true, false}) {
+                const TUtDayEvents e = UtDayEvents(isSun, day, lat, 10);
+                const TLocalDayEvents l = LocalDayEvents(isSun, day, 5.5, lat, 10);
+                for (const TDayEvent& event : {e.Rise, e.Set, e.Transit, l.Rise, l.Set, l.Transit}) {
+                    if (event.Found) {
+                        EXPECT_LE(std::fabs(event.At - day), 2.0) << ShownTime(day) << " " << lat;
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(RiseTransitSet, ImpossiblePlacesFallBackToMidnight)
@@ -233,11 +345,10 @@ TEST(RiseTransitSet, TheBodyStandsAtItsAltitudeAtTheReportedInstants)
     for (TDateTime day = MakeDT(1700, 1, 1); day < MakeDT(2900, 1, 1); day += 617) {
         for (long double lat : latitudes) {
             for (long double lon : longitudes) {
-                const TDateTime rise = SunRise(day, lat, lon);
-                const TDateTime set = SunSet(day, lat, lon);
-                if (rise != set) {
-                    worstSunAlt = std::max(worstSunAlt, std::fabs(SunAltitude(rise, lat, lon) + 0.8333L));
-                    worstSunAlt = std::max(worstSunAlt, std::fabs(SunAltitude(set, lat, lon) + 0.8333L));
+                const TUtDayEvents sun = UtDayEvents(true, day, lat, lon);
+                for (const TDayEvent& e : {sun.Rise, sun.Set}) {
+                    if (e.Found)
+                        worstSunAlt = std::max(worstSunAlt, std::fabs(SunAltitude(e.At, lat, lon) + 0.8333L));
                 }
                 long double H;
                 SunAltitude(SunTransit(day, lat, lon), lat, lon, &H);
@@ -247,11 +358,10 @@ TEST(RiseTransitSet, TheBodyStandsAtItsAltitudeAtTheReportedInstants)
                     MoonPosition(moon, day);
                     MakeTopocentric(moon, day, lat, lon, 0);
                     const long double h0 = 0.7275L * moon.Parallax - 34.0L / 60;
-                    const TDateTime mrise = MoonRise(day, lat, lon);
-                    const TDateTime mset = MoonSet(day, lat, lon);
-                    if (mrise != mset) {
-                        worstMoonAlt = std::max(worstMoonAlt, std::fabs(MoonAltitude(mrise, lat, lon) - h0));
-                        worstMoonAlt = std::max(worstMoonAlt, std::fabs(MoonAltitude(mset, lat, lon) - h0));
+                    const TUtDayEvents e = UtDayEvents(false, day, lat, lon);
+                    for (const TDayEvent& m : {e.Rise, e.Set}) {
+                        if (m.Found)
+                            worstMoonAlt = std::max(worstMoonAlt, std::fabs(MoonAltitude(m.At, lat, lon) - h0));
                     }
                 }
             }
