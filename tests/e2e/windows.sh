@@ -170,15 +170,17 @@ settled() {
     return 1
 }
 
-# Keeps a picture of window $1 in $2 once it is fully drawn: two pictures a moment apart agree.
+# Keeps a picture of window $1 in $2 once it is drawn: not of one plain colour, and the same in two
+# pictures a moment apart.
 picture_of() {
-    import -window "$1" "$2.a.png" 2>/dev/null || return 1
+    import -window "$1" "$2.a.png" 2>/dev/null || { echo "no picture of window $1"; return 1; }
     sleep 0.2
-    import -window "$1" "$2" 2>/dev/null || return 1
-    local differ
+    import -window "$1" "$2" 2>/dev/null || { echo "no picture of window $1"; return 1; }
+    local differ colours
     differ=$(compare -metric AE "$2.a.png" "$2" null: 2>&1)
+    colours=$(convert "$2" -format %k info: 2>/dev/null)
     rm -f "$2.a.png"
-    [ "$differ" = 0 ] && return 0
-    echo "two pictures of window $1 differ in $differ pixels"
+    [ "$differ" = 0 ] && [ "${colours:-0}" -gt 2 ] && return 0
+    echo "two pictures of window $1 a moment apart differ in $differ pixels; the last has ${colours:-no} colours"
     return 1
 }
