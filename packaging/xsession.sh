@@ -9,6 +9,8 @@
 #       --screen WxH   the screen's size (1280x800)
 #       --no-panel     no tint2: the caller starts its own panel, or none
 #       --keep-bus     keep the caller's session bus (by default the session has none)
+#       --no-key-repeat  a held key does not repeat (its first repeat a minute away): a check that
+#                      holds a key on a loaded machine gets one press and one release
 #   xsession_panel [config]          starts tint2 (with that config file) and waits until it shows;
 #                                    its pid is in $xs_panel_pid
 #   xsession_own <pid>...            processes xsession_stop ends too, before the session's own
@@ -44,7 +46,7 @@ xs_xvfb_up() {
 }
 
 xsession_start() {
-  local screen=1280x800 panel=1 keep_bus=0 attempt
+  local screen=1280x800 panel=1 keep_bus=0 repeat=() attempt
   xsession_home "$1"
   shift
   while [ $# -gt 0 ]; do
@@ -52,6 +54,7 @@ xsession_start() {
     --screen) screen=$2; shift ;;
     --no-panel) panel=0 ;;
     --keep-bus) keep_bus=1 ;;
+    --no-key-repeat) repeat=(-ardelay 60000 -arinterval 60000) ;;
     *) echo "xsession_start: unknown option $1"; return 2 ;;
     esac
     shift
@@ -64,7 +67,7 @@ xsession_start() {
   local why=
   for attempt in 1 2 3; do
     : >"$xs_dir/display"
-    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$xs_dir/display" </dev/null >"$xs_dir/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp "${repeat[@]}" 3>"$xs_dir/display" </dev/null >"$xs_dir/xvfb.log" 2>&1 &
     xs_xvfb_pid=$!
     # No use waiting for a number from a server that has ended.
     wait_for 600 xs_xvfb_settled

@@ -17,8 +17,10 @@ set -uo pipefail
 e2e_needs Xvfb openbox tint2 xdotool xprop xwininfo import compare convert
 e2e_setup "$1" "$2" keys-failure.png
 
-# Room for the window at twice its size.
-xsession_start "$work" --screen 2400x1400 --keep-bus || fail "no X session"
+# Room for the window at twice its size. Space is held down for a picture of the pressed button:
+# on a loaded machine that may last past the repeat delay, and Qt may take a repeat's release for
+# the key's own (a click, whose message box the next repeat closes), so keys do not repeat here.
+xsession_start "$work" --screen 2400x1400 --keep-bus --no-key-repeat || fail "no X session"
 say "display $DISPLAY"
 tint2_window=$(xdotool search --classname tint2 | head -n1)
 wait_until 30 "the notification area did not claim its selection" tray_claimed
