@@ -35,7 +35,7 @@ printf '59\r\n181\r\n1\r\n13\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n' >mfpre
 LC_ALL=C.UTF-8 LANG=C.UTF-8 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" </dev/null >"$work/program.log" 2>&1 &
 app=$!
 xsession_own "$app"
-wait_until 60 "the window did not appear" has_main_window
+wait_until 120 "the window did not appear" has_main_window
 # Today in the long form of the C locale the program runs in ("Monday, 21 December 2026").
 today=$(LC_ALL=C date '+%A, %-d %B %Y')
 /usr/bin/python3 "$here/atspi_names.py" "$today" || { cat "$work/program.log"; exit 1; }

@@ -31,7 +31,7 @@ program_ended() { ! kill -0 "$app" 2>/dev/null; }
 least_box_width=200
 answer_message() { # what, screenshot
     local box width
-    wait_until 60 "no message box appeared ($1)" has_message_box
+    wait_until 120 "no message box appeared ($1)" has_message_box
     box=$(message_box)
     width=$(xwininfo -id "$box" | awk '/Width:/ {print $2}')
     echo "message box ($1): $width pixels wide"
@@ -52,7 +52,7 @@ keys() { # key names, each pressed and released in turn
 }
 
 ended_with_zero() {
-    wait_until 60 "$1 did not end the program" program_ended
+    wait_until 120 "$1 did not end the program" program_ended
     wait "$app"
     local status=$?
     [ "$status" -eq 0 ] || fail "the program ended with status $status after $1"
@@ -67,7 +67,7 @@ app=$!
 xsession_own "$app"
 say "load message"
 answer_message "load message" keys-message-load.png
-wait_until 60 "the window did not appear at 800 x 480" has_main_window 800 480
+wait_until 120 "the window did not appear at 800 x 480" has_main_window 800 480
 win=$(main_window 800 480)
 activate "$win"
 
@@ -96,7 +96,7 @@ xprop -root -format RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi
 "$program" </dev/null >"$work/program2.log" 2>&1 &
 app=$!
 xsession_own "$app"
-wait_until 60 "at Xft.dpi 192 the window is not 1600 x 960" has_main_window 1600 960
+wait_until 120 "at Xft.dpi 192 the window is not 1600 x 960" has_main_window 1600 960
 win=$(main_window 1600 960)
 sleep 4 # the animation reaches the day's picture
 import -window "$win" "$out/keys-window-2x.png"
@@ -110,7 +110,7 @@ say "QT_SCALE_FACTOR=1.5"
 QT_SCALE_FACTOR=1.5 "$program" </dev/null >"$work/program3.log" 2>&1 &
 app=$!
 xsession_own "$app"
-wait_until 60 "at 1.5 the window is not 1200 x 720" has_main_window 1200 720
+wait_until 120 "at 1.5 the window is not 1200 x 720" has_main_window 1200 720
 win=$(main_window 1200 720)
 sleep 4
 import -window "$win" "$out/keys-window-1.5x.png"

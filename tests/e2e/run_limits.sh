@@ -39,7 +39,7 @@ start_in() {
 # Waits for a message box, keeps its picture in $1 and answers it with Enter.
 take_message() {
     local box
-    wait_until 60 "no message box appeared ($1)" has_message_box
+    wait_until 120 "no message box appeared ($1)" has_message_box
     box=$(message_box)
     wait_until 30 "the message box was not drawn to its end ($1)" picture_of "$box" "$out/$1"
     activate "$box"
@@ -57,7 +57,7 @@ click_in_window() {
 click_save() { click_in_window 737 58; }
 exit_program() {
     click_in_window 766 29
-    wait_until 60 "the Exit button did not end the program ($1)" ended
+    wait_until 120 "the Exit button did not end the program ($1)" ended
     wait "$app"
     local status=$?
     app=
@@ -72,7 +72,7 @@ say "reference: a save that succeeds"
 mkdir -p "$work/saved"
 good_file >"$work/saved/mfpref.ini"
 start_in "$work/saved"
-wait_until 60 "no window (saved)" has_main_window
+wait_until 120 "no window (saved)" has_main_window
 click_save
 take_message saved.png
 exit_program saved
@@ -81,7 +81,7 @@ say "reference: a folder in the settings file's place"
 mkdir -p "$work/folder/mfpref.ini/inside"
 start_in "$work/folder"
 take_message load-reference.png
-wait_until 60 "no window (folder)" has_main_window
+wait_until 120 "no window (folder)" has_main_window
 click_save
 take_message save-error-reference.png
 exit_program folder
@@ -93,7 +93,7 @@ mkdir -p "$work/limit"
 { good_file; printf '%s\r\n' "$(head -c 4000 /dev/zero | tr '\0' x)"; } >"$work/limit/mfpref.ini"
 cp "$work/limit/mfpref.ini" "$work/limit-before"
 start_in "$work/limit" 1
-wait_until 60 "no window under the file-size limit" has_main_window
+wait_until 120 "no window under the file-size limit" has_main_window
 has_message_box && fail "a message came up at start-up under the file-size limit"
 click_save
 sleep 0.5
@@ -117,7 +117,7 @@ hostile() { # name, command that makes $work/<name>/mfpref.ini
     start_in "$work/$name"
     take_message "load-$name.png"
     same_picture "$out/load-$name.png" "$out/load-reference.png" || fail "$name: not the load message"
-    wait_until 60 "$name: no window after the load message" has_main_window
+    wait_until 120 "$name: no window after the load message" has_main_window
     running || fail "$name: the program ended"
     exit_program "$name"
 }

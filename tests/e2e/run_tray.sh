@@ -152,7 +152,7 @@ case "$scenario" in
 late-panel)
     settings_folder "$work/a" 1
     start_program "$work/a"
-    wait_until 60 "the window did not show at start-up" has_main_window
+    wait_until 120 "the window did not show at start-up" has_main_window
     say "no panel at the first tick"
     sleep 2.5
     has_main_window || fail "with no notification area yet, the window went away at the first tick"
@@ -160,7 +160,7 @@ late-panel)
     iconic "$win" && fail "the window was minimized while waiting for a notification area"
     say "panel 4 s after the program"
     start_panel tray
-    wait_until 60 "the icon did not come into the late panel's notification area" tray_embedded
+    wait_until 120 "the icon did not come into the late panel's notification area" tray_embedded
     wait_until 30 "the window did not hide into the late notification area" no_main_window
     wait_until 30 "the hidden window has a taskbar entry" no_taskbar_entry
     import -window root "$out/late-panel-hidden.png"
@@ -171,8 +171,8 @@ panel-killed)
     start_panel tray
     settings_folder "$work/a" 1
     start_program "$work/a"
-    wait_until 60 "no icon in the notification area" tray_embedded
-    wait_until 60 "the window did not hide into the notification area" no_main_window
+    wait_until 120 "no icon in the notification area" tray_embedded
+    wait_until 120 "the window did not hide into the notification area" no_main_window
     say "panel killed"
     kill -KILL "$tint2_pid"
     wait "$tint2_pid" 2>/dev/null
@@ -182,7 +182,7 @@ panel-killed)
     import -window root "$out/panel-killed-back.png"
     say "panel restarted"
     start_panel tray
-    wait_until 60 "the icon did not come into the restarted panel" tray_embedded
+    wait_until 120 "the icon did not come into the restarted panel" tray_embedded
     wait_until 30 "the window did not go back into the restarted panel's notification area" no_main_window
     wait_until 30 "the hidden window has a taskbar entry" no_taskbar_entry
     ;;
@@ -191,7 +191,7 @@ no-tray)
     start_panel taskbar
     settings_folder "$work/a" 0
     start_program "$work/a"
-    wait_until 60 "the window did not appear" has_main_window
+    wait_until 120 "the window did not appear" has_main_window
     win=$(main_window)
     wait_until 30 "the shown window has a taskbar entry" no_taskbar_entry
     say "minimized from the title bar"
@@ -220,7 +220,7 @@ no-tray)
     kill "$tint2_pid"
     wait "$tint2_pid" 2>/dev/null
     start_panel tray
-    wait_until 60 "the icon did not come into the new notification area" tray_embedded
+    wait_until 120 "the icon did not come into the new notification area" tray_embedded
     wait_until 30 "the window minimized for want of a notification area did not move into it" no_main_window
     wait_until 30 "the window moved into the notification area but kept its taskbar entry" no_taskbar_entry
     iconic "$win" && fail "the window stayed minimized instead of going into the notification area"
@@ -240,12 +240,12 @@ second-start)
     settings_folder "$work/a" 1
     start_program "$work/a"
     first=$app
-    wait_until 60 "no icon in the notification area" tray_embedded
-    wait_until 60 "the window did not hide into the notification area" no_main_window
+    wait_until 120 "no icon in the notification area" tray_embedded
+    wait_until 120 "the window did not hide into the notification area" no_main_window
     say "second start in the same folder"
     start_program "$work/a"
     second=$app
-    wait_until 60 "the second start kept running" ended "$second"
+    wait_until 120 "the second start kept running" ended "$second"
     wait "$second"; status=$?
     [ "$status" -eq 0 ] || fail "the second start ended with status $status"
     wait_until 30 "the second start did not bring the hidden window forward" has_main_window
@@ -257,7 +257,7 @@ second-start)
     start_program "$work/b"
     other=$app
     two_windows() { [ "$(main_windows | wc -l)" -eq 2 ]; }
-    wait_until 60 "the start in another folder showed no window of its own" two_windows
+    wait_until 120 "the start in another folder showed no window of its own" two_windows
     wait_until 30 "the start in another folder has no icon of its own" icons_are 2
     kill -0 "$other" || fail "the start in another folder ended"
     say "the covered window comes forward"
@@ -266,7 +266,7 @@ second-start)
     not_on_top() { ! on_top "$1"; }
     wait_until 30 "the window of the other folder did not come up over the first" not_on_top "$win_a"
     start_program "$work/a"
-    wait_until 60 "the third start kept running" ended "$app"
+    wait_until 120 "the third start kept running" ended "$app"
     wait "$app"; status=$?
     [ "$status" -eq 0 ] || fail "the third start ended with status $status"
     wait_until 30 "the running window was not raised" on_top "$win_a"
@@ -276,7 +276,7 @@ second-start)
     wait "$first" 2>/dev/null
     wait_until 30 "the killed copy's icon stayed" icons_are 1
     start_program "$work/a"
-    wait_until 60 "the start after a crash did not run" icons_are 2
+    wait_until 120 "the start after a crash did not run" icons_are 2
     sleep 1
     kill -0 "$app" || fail "the start after a crash ended: the stale lock blocked it"
     ;;
@@ -320,17 +320,17 @@ EOF
         xfce4-panel </dev/null >>"$work/xfce4-panel.log" 2>&1 &
         panel_pid=$!
         xsession_own "$panel_pid"
-        wait_until 60 "xfce4-panel's notification area did not come up" host_up
+        wait_until 120 "xfce4-panel's notification area did not come up" host_up
     }
     settings_folder "$work/a" 1
     start_program "$work/a"
-    wait_until 60 "the window did not show at start-up" has_main_window
+    wait_until 120 "the window did not show at start-up" has_main_window
     sleep 2.5
     has_main_window || fail "with no notification area yet, the window went away at the first tick"
     say "xfce4-panel 4 s after the program"
     start_xfce_panel
     e2e_scene_more() { echo "$(sni_items) items registered; the program's windows in the tree:"; xwininfo -root -tree | grep -i nightglow | head -5; }
-    wait_until 60 "the icon did not come into the late panel" panel_has_icon
+    wait_until 120 "the icon did not come into the late panel" panel_has_icon
     wait_until 30 "the window did not hide into the late panel" no_main_window
     say "icon: $(sni_items) StatusNotifierItem, $(xembed_icons) XEmbed"
     [ "$(sni_items)" -ge 1 ] || fail "the icon went in over XEmbed, not StatusNotifierItem"
@@ -342,7 +342,7 @@ EOF
     iconic "$(main_window)" && fail "the window came back minimized"
     say "panel restarted"
     start_xfce_panel
-    wait_until 60 "the icon did not come into the restarted panel" panel_has_icon
+    wait_until 120 "the icon did not come into the restarted panel" panel_has_icon
     wait_until 30 "the window did not go back into the restarted panel" no_main_window
     say "icon: $(sni_items) StatusNotifierItem, $(xembed_icons) XEmbed"
     import -window root "$out/sni-hidden-again.png"

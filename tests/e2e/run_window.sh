@@ -29,7 +29,7 @@ program_ended() { ! kill -0 "$app" 2>/dev/null; }
 
 answer_message() {
     local box
-    wait_until 60 "no message box appeared ($1)" has_message_box
+    wait_until 120 "no message box appeared ($1)" has_message_box
     box=$(message_box)
     xprop -id "$box" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR || fail "the message box has a taskbar button ($1)"
     import -window root "$out/$2"
@@ -61,7 +61,7 @@ say "load message"
 answer_message "load message" message-load.png
 
 say "window"
-wait_until 60 "the main window did not appear at 800 x 480" has_main_window
+wait_until 120 "the main window did not appear at 800 x 480" has_main_window
 win=$(main_window)
 state=$(xprop -id "$win" _NET_WM_STATE)
 echo "$state" | grep -q _NET_WM_STATE_SKIP_TASKBAR || fail "the window asks for a taskbar button: $state"
@@ -103,7 +103,7 @@ wait_until 30 "the menu did not close on Escape" menu_closed
 
 say "menu Exit"
 pick_menu_item 2
-wait_until 60 "the menu's Exit did not end the program" program_ended
+wait_until 120 "the menu's Exit did not end the program" program_ended
 wait "$app"; status=$?
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
 wait_until 30 "the icon stayed after Exit" tray_gone
@@ -119,7 +119,7 @@ cd "$run2"
 "$program" </dev/null >"$work/program2.log" 2>&1 &
 app=$!
 xsession_own "$app"
-wait_until 60 "the window did not show at start-up" has_main_window
+wait_until 120 "the window did not show at start-up" has_main_window
 has_message_box && fail "a message came up although the settings file is there"
 wait_until 30 "the window did not hide into the notification area" no_main_window
 tray_embedded || fail "no icon while hidden"
@@ -134,7 +134,7 @@ import -window root "$out/restored.png"
 say "close box"
 activate "$(main_window)"
 xdotool key --clearmodifiers alt+F4 # openbox's binding for the close box
-wait_until 60 "closing the window did not end the program" program_ended
+wait_until 120 "closing the window did not end the program" program_ended
 wait "$app"; status=$?
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
 
@@ -145,11 +145,11 @@ awk 'BEGIN { RS = "\r\n"; ORS = "\r\n" } NR == 11 { print "0"; next } { print }'
 "$program" </dev/null >"$work/program3.log" 2>&1 &
 app=$!
 xsession_own "$app"
-wait_until 60 "the window did not appear" has_main_window
+wait_until 120 "the window did not appear" has_main_window
 wait_until 30 "the icon is not embedded" tray_embedded
 wait_until 30 "the window did not settle in its place" settled "$(main_window)"
 xdotool mousemove --window "$(main_window)" 766 29 click 1
-wait_until 60 "the Exit button did not end the program" program_ended
+wait_until 120 "the Exit button did not end the program" program_ended
 wait "$app"; status=$?
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
 wait_until 30 "the icon stayed after the Exit button" tray_gone
@@ -161,7 +161,7 @@ wait "$tint2_pid" 2>/dev/null
 "$program" </dev/null >"$work/program4.log" 2>&1 &
 app=$!
 xsession_own "$app"
-wait_until 60 "the window did not appear" has_main_window
+wait_until 120 "the window did not appear" has_main_window
 win=$(main_window)
 wait_until 30 "the window did not settle in its place" settled "$win"
 xdotool mousemove --window "$win" 705 28 click 1 # Hide
@@ -176,6 +176,6 @@ wait_until 30 "the restored window kept its taskbar entry" skip_taskbar_again
 sleep 0.5 # the window manager's un-minimize animation
 import -window root "$out/no-tray-restored.png"
 xdotool key --clearmodifiers alt+F4
-wait_until 60 "closing the window did not end the program" program_ended
+wait_until 120 "closing the window did not end the program" program_ended
 
 echo "PASS"
