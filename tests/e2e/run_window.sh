@@ -64,11 +64,13 @@ say "window"
 wait_until 120 "the main window did not appear at 800 x 480" has_main_window
 win=$(main_window)
 state=$(xprop -id "$win" _NET_WM_STATE)
-echo "$state" | grep -q _NET_WM_STATE_SKIP_TASKBAR || fail "the window asks for a taskbar button: $state"
-echo "$state" | grep -q _NET_WM_STATE_SKIP_PAGER || fail "the window shows in the pager: $state"
+grep -q _NET_WM_STATE_SKIP_TASKBAR <<<"$state" || fail "the window asks for a taskbar button: $state"
+grep -q _NET_WM_STATE_SKIP_PAGER <<<"$state" || fail "the window shows in the pager: $state"
 xprop -id "$win" WM_NAME | grep -q '"Nightglow 3.2"' || fail "wrong title"
 hints=$(xprop -id "$win" WM_NORMAL_HINTS)
-echo "$hints" | grep -q 'minimum size: 800 by 480' && echo "$hints" | grep -q 'maximum size: 800 by 480' \
+# Here-strings, not echo into grep -q: grep may end before echo has written its last line, and
+# under pipefail echo's broken pipe would fail the check.
+grep -q 'minimum size: 800 by 480' <<<"$hints" && grep -q 'maximum size: 800 by 480' <<<"$hints" \
     || fail "the window can be resized: $hints"
 
 say "notification area"
@@ -128,7 +130,7 @@ import -window root "$out/hidden.png"
 pick_menu_item 1
 wait_until 30 "\"Open\" did not bring the window back" has_main_window
 state=$(xprop -id "$(main_window)" _NET_WM_STATE)
-echo "$state" | grep -q _NET_WM_STATE_SKIP_TASKBAR || fail "the restored window asks for a taskbar button: $state"
+grep -q _NET_WM_STATE_SKIP_TASKBAR <<<"$state" || fail "the restored window asks for a taskbar button: $state"
 import -window root "$out/restored.png"
 
 say "close box"
