@@ -171,7 +171,7 @@ iconic() { xprop -id "$win" WM_STATE | grep -q 'Iconic'; }
 wait_until 30 "without a notification area, Hide did not minimize the window" iconic
 on_taskbar() { ! xprop -id "$win" _NET_WM_STATE | grep _NET_WM_STATE_SKIP_TASKBAR; }
 wait_until 30 "the minimized window has no taskbar entry" on_taskbar
-xdotool windowactivate --sync "$win" 2>/dev/null # as a taskbar does
+xdotool windowactivate "$win" 2>/dev/null # as a taskbar does
 wait_until 30 "the window did not come back from the taskbar" has_main_window
 skip_taskbar_again() { xprop -id "$win" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR; }
 wait_until 30 "the restored window kept its taskbar entry" skip_taskbar_again

@@ -133,9 +133,10 @@ is_active() {
     return 1
 }
 
-# Activates window $1 and waits until the window manager has made it the active one.
+# Asks the window manager to activate window $1 and waits until it has. (xdotool's own --sync
+# would wait without end for a request the window manager passed over.)
 activate() {
-    xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1" 2>/dev/null
+    xdotool windowactivate "$1" 2>/dev/null || xdotool windowfocus "$1" 2>/dev/null
     wait_until 30 "window $1 did not become the active window" is_active "$1"
 }
 
