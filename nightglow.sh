@@ -7,7 +7,8 @@
 #       tests     the CTest suite of the normal build (build/)
 #       sanitize  the whole suite again, built with AddressSanitizer and UBSan (build-sanitize/)
 #       fuzz      the settings-store, single-copy and window fuzz targets, about a minute in all, libFuzzer with clang (build-fuzz/)
-#       deb       the .deb from cpack, checked by lintian, installed with apt-get, started under Xvfb
+#       deb       the .deb from cpack, checked by lintian, installed with apt-get, started under Xvfb;
+#                 it runs beside the stages after the build, reading build/ and adding only its package
 #   --quick (or NIGHTGLOW_QUICK=1) runs the normal build and its tests only.
 # Environment: NIGHTGLOW_JOBS (parallel jobs, default: all cores), NIGHTGLOW_FUZZ_SECONDS (default 60).
 set -euo pipefail
@@ -16,6 +17,9 @@ top=$(pwd)
 build="$top/build"
 logs="$build/logs"
 jobs=${NIGHTGLOW_JOBS:-$(nproc)}
+# The checks on a screen (tests/e2e) spend most of their time waiting for the program and the X
+# server: two places more than there are cores let them run beside the tests that compute.
+ctest_jobs=$((jobs + 2))
 
 # Debian packages the build, the tests, the checks and the program need.
 # The same list as README's "Building by hand", plus clang for the fuzz stage.
@@ -69,7 +73,7 @@ configure_build() { # folder, extra cmake arguments...
 
 stage_build() { configure_build "$build"; }
 
-stage_tests() { ctest --test-dir "$build" --output-on-failure -j "$jobs" --no-tests=error; }
+stage_tests() { ctest --test-dir "$build" --output-on-failure -j "$ctest_jobs" --no-tests=error; }
 
 stage_sanitize() {
   configure_build "$top/build-sanitize" -DNIGHTGLOW_SANITIZE=ON
@@ -78,7 +82,7 @@ stage_sanitize() {
   ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0:detect_stack_use_after_return=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions="$top/tests/sanitize/lsan.supp":print_suppressions=0 \
-    ctest --test-dir "$top/build-sanitize" --output-on-failure -j "$jobs" --no-tests=error --timeout 900
+    ctest --test-dir "$top/build-sanitize" --output-on-failure -j "$ctest_jobs" --no-tests=error --timeout 900
 }
 
 stage_fuzz() {
@@ -90,13 +94,21 @@ stage_fuzz() {
     return 1
   fi
   # One budget for all three: a quarter for the store, whose runs are cheap, a sixth for the
-  # single-copy listener, whose protocol is small, the rest for the window.
+  # single-copy listener, whose protocol is small, the rest for the window. The window runs beside
+  # the other two, which take their turns; each run on half the cores (fuzz/run.sh), with its own log.
   local store=$(( seconds / 4 > 0 ? seconds / 4 : 1 ))
   local single=$(( seconds / 6 > 0 ? seconds / 6 : 1 ))
   local window=$(( seconds - store - single > 0 ? seconds - store - single : 1 ))
-  "$top/fuzz/run.sh" "$dir/fuzz/fuzz_store" "$store" || rc=1
-  "$top/fuzz/run.sh" "$dir/fuzz/fuzz_singlecopy" "$single" || rc=1
-  "$top/fuzz/run.sh" "$dir/fuzz/fuzz_window" "$window" || rc=1
+  {
+    local brc=0
+    "$top/fuzz/run.sh" "$dir/fuzz/fuzz_store" "$store" >"$dir/fuzz_store.log" 2>&1 || brc=1
+    "$top/fuzz/run.sh" "$dir/fuzz/fuzz_singlecopy" "$single" >"$dir/fuzz_singlecopy.log" 2>&1 || brc=1
+    exit $brc
+  } &
+  local others_pid=$!
+  "$top/fuzz/run.sh" "$dir/fuzz/fuzz_window" "$window" >"$dir/fuzz_window.log" 2>&1 || rc=1
+  wait "$others_pid" || rc=1
+  cat "$dir/fuzz_store.log" "$dir/fuzz_singlecopy.log" "$dir/fuzz_window.log"
   return $rc
 }
 
@@ -169,6 +181,27 @@ run_stage() { # name, description
 
 skip_stage() { results+=("$(printf '  %-9s skipped       %s' "$1" "$2")"); }
 
+# A stage that runs beside the ones that follow (it reads only what they do not write);
+# finish_stage waits for it and records it in its turn.
+declare -A stage_pids=()
+start_stage() { # name, description
+  mkdir -p "$logs"
+  (
+    rc=0
+    run_stage "$1" "$2" || rc=$?
+    printf '%s\n' "${results[-1]}" >"$logs/$1.result"
+    exit $rc
+  ) &
+  stage_pids[$1]=$!
+}
+finish_stage() { # name
+  local rc=0
+  wait "${stage_pids[$1]}" || rc=$?
+  results+=("$(cat "$logs/$1.result")")
+  [ $rc -eq 0 ] || failed=1
+  return $rc
+}
+
 summary() {
   local total
   total=$(awk -v a="$1" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.0f", b - a }')
@@ -200,24 +233,30 @@ case "${1:-}" in
     [ "${2:-}" = "--quick" ] && quick=1
     begin=$EPOCHREALTIME
     install_missing
+    # The package is made from the finished build/ and checked beside the other stages: most of its
+    # time goes to one core (compressing, lintian, apt-get) or to waiting for the X server.
+    deb=""
     if run_stage build "configure and build into build/"; then
+      if [ "$quick" = 1 ]; then
+        deb="quick run"
+      elif [ -f "$top/app/Nightglow3.cpp" ]; then
+        start_stage deb "the .deb: cpack, lintian, apt-get install, start under Xvfb"
+      else
+        deb="the program's entry is not written yet"
+      fi
       run_stage tests "CTest suite" || true
     else
       skip_stage tests "the build failed"
+      deb="the build failed"
     fi
     if [ "$quick" = 1 ]; then
       skip_stage sanitize "quick run"
       skip_stage fuzz "quick run"
-      skip_stage deb "quick run"
     else
       run_stage sanitize "the suite under AddressSanitizer and UBSan (build-sanitize/)" || true
       run_stage fuzz "settings-store, single-copy and window fuzzing with libFuzzer (build-fuzz/)" || true
-      if [ -f "$top/app/Nightglow3.cpp" ]; then
-        run_stage deb "the .deb: cpack, lintian, apt-get install, start under Xvfb" || true
-      else
-        skip_stage deb "the program's entry is not written yet"
-      fi
     fi
+    if [ -n "$deb" ]; then skip_stage deb "$deb"; else finish_stage deb || true; fi
     summary "$begin"
     exit $failed
     ;;

@@ -10,23 +10,26 @@
 #       --no-panel     no tint2: the caller starts its own panel, or none
 #       --keep-bus     keep the caller's session bus (by default the session has none)
 #       --mutter       mutter (GNOME's window manager) instead of openbox
+#       --no-key-repeat  a held key does not repeat (its first repeat a minute away): a check that
+#                      holds a key on a loaded machine gets one press and one release
 #   xsession_panel [config]          starts tint2 (with that config file) and waits until it shows;
 #                                    its pid is in $xs_panel_pid
 #   xsession_own <pid>...            processes xsession_stop ends too, before the session's own
 #   xsession_stop                    ends them all, the last started first
-#   wait_for <tenths> <command>...   waits up to that many tenths of a second for the command
+#   wait_for <tenths> <command>...   waits until the command succeeds, up to that many tenths of a
+#                                    second by the clock (however long each try takes)
 # Every wait is generous: on a loaded machine an X server or window manager may take seconds.
 xs_pids=()
 xs_panel_pid=
 
 wait_for() {
-  local tenths=$1 i
+  local deadline=$((${EPOCHREALTIME/./} + $1 * 100000))
   shift
-  for ((i = 0; i < tenths; i++)); do
+  while :; do
     "$@" >/dev/null 2>&1 && return 0
+    [ "${EPOCHREALTIME/./}" -lt "$deadline" ] || return 1
     sleep 0.1
   done
-  return 1
 }
 
 xsession_home() {
@@ -38,12 +41,13 @@ xsession_home() {
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM SESSION_MANAGER QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
 }
 
+xs_xvfb_settled() { test -s "$xs_dir/display" || ! kill -0 "$xs_xvfb_pid" 2>/dev/null; }
 xs_xvfb_up() {
   kill -0 "$xs_xvfb_pid" 2>/dev/null && xprop -display ":$(head -n1 "$xs_dir/display")" -root >/dev/null 2>&1
 }
 
 xsession_start() {
-  local screen=1280x800 panel=1 keep_bus=0 attempt wm=(openbox)
+  local screen=1280x800 panel=1 keep_bus=0 repeat=() attempt wm=(openbox)
   xsession_home "$1"
   shift
   while [ $# -gt 0 ]; do
@@ -52,6 +56,7 @@ xsession_start() {
     --no-panel) panel=0 ;;
     --keep-bus) keep_bus=1 ;;
     --mutter) wm=(mutter --x11 --replace) ;;
+    --no-key-repeat) repeat=(-ardelay 60000 -arinterval 60000) ;;
     *) echo "xsession_start: unknown option $1"; return 2 ;;
     esac
     shift
@@ -61,21 +66,20 @@ xsession_start() {
   # A free display number, chosen by the server itself. On a machine shared with other X servers
   # starting at the same moment, a server may lose its number to another, or the window manager
   # fail to reach a server that has just come up: start the pair again, on a new number.
-  local i why=
+  local why=
   for attempt in 1 2 3; do
     : >"$xs_dir/display"
-    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$xs_dir/display" </dev/null >"$xs_dir/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp "${repeat[@]}" 3>"$xs_dir/display" </dev/null >"$xs_dir/xvfb.log" 2>&1 &
     xs_xvfb_pid=$!
-    if wait_for 300 test -s "$xs_dir/display" && wait_for 50 xs_xvfb_up; then
+    # No use waiting for a number from a server that has ended.
+    wait_for 600 xs_xvfb_settled
+    if test -s "$xs_dir/display" && wait_for 300 xs_xvfb_up; then
       DISPLAY=":$(head -n1 "$xs_dir/display")"
       export DISPLAY
       "${wm[@]}" </dev/null >"$xs_dir/openbox.log" 2>&1 &
       xs_wm_pid=$!
       # Ready when the window manager has announced itself; no use waiting once it has ended.
-      for ((i = 0; i < 300; i++)); do
-        xs_wm_up || ! kill -0 "$xs_wm_pid" 2>/dev/null && break
-        sleep 0.1
-      done
+      wait_for 600 xs_wm_settled
       if xs_wm_up; then
         xs_pids+=("$xs_xvfb_pid" "$xs_wm_pid")
         why=
@@ -94,14 +98,15 @@ xsession_start() {
   [ "$panel" = 0 ] || xsession_panel '' # tint2's own configuration
 }
 
-# openbox runs and has announced itself.
+# openbox runs and has announced itself; settled when it has, or has ended.
 xs_wm_up() { kill -0 "$xs_wm_pid" 2>/dev/null && xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+xs_wm_settled() { xs_wm_up || ! kill -0 "$xs_wm_pid" 2>/dev/null; }
 
 xsession_panel() {
   tint2 ${1:+-c "$1"} </dev/null >>"$xs_dir/tint2.log" 2>&1 &
   xs_panel_pid=$!
   xs_pids+=("$xs_panel_pid")
-  wait_for 300 xdotool search --onlyvisible --class tint2 ||
+  wait_for 600 xdotool search --onlyvisible --class tint2 ||
     { echo "tint2 did not start on $DISPLAY: $(cat "$xs_dir/tint2.log")"; return 1; }
 }
 

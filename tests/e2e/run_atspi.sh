@@ -8,12 +8,11 @@
 # selected date become the focused object, with the events a screen reader speaks from.
 # usage: run_atspi.sh <program>
 set -uo pipefail
-program=$(readlink -f "$1")
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=windows.sh
+. "$here/windows.sh"
 launcher=/usr/libexec/at-spi-bus-launcher
-for tool in Xvfb xprop xdotool openbox dbus-run-session "$launcher"; do
-    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
+e2e_needs Xvfb xprop xdotool xwininfo openbox dbus-run-session "$launcher"
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "skipped: python3-pyatspi is not installed"; exit 77; }
 
 # A session bus of its own, which the accessibility bus registers on.
@@ -21,26 +20,26 @@ if [ -z "${NIGHTGLOW_ATSPI_BUS:-}" ]; then
     exec env NIGHTGLOW_ATSPI_BUS=1 dbus-run-session -- "$0" "$@"
 fi
 
-work=$(mktemp -d)
-# shellcheck source=../../packaging/xsession.sh
-. "$here/../../packaging/xsession.sh"
-trap 'xsession_stop; rm -rf "$work"' EXIT
+e2e_setup "$1"
 # No panel: nothing here needs one. The accessibility bus registers on the session bus above.
-xsession_start "$work" --no-panel --keep-bus || { echo "FAIL: no X session"; exit 1; }
+xsession_start "$work" --no-panel --keep-bus || fail "no X session"
 "$launcher" --launch-immediately </dev/null >"$work/atspi.log" 2>&1 &
 xsession_own $!
-sleep 1
+# The launcher announces the accessibility bus on the screen's root window.
+atspi_bus_up() { xprop -root AT_SPI_BUS | grep -q '= '; }
+e2e_scene_more() { echo "the launcher's log:"; cat "$work/atspi.log"; }
+wait_until 30 "the accessibility bus did not come up" atspi_bus_up
 
 mkdir "$work/run"
 cd "$work/run"
 # A settings file, so that no message comes first; the calendar shows today.
 printf '59\r\n181\r\n1\r\n13\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n' >mfpref.ini
 LC_ALL=C.UTF-8 LANG=C.UTF-8 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" </dev/null >"$work/program.log" 2>&1 &
-xsession_own $!
-sleep 3
+app=$!
+xsession_own "$app"
+wait_until 120 "the window did not appear" has_main_window
 # The keys go to the window that has the input focus.
-win=$(xdotool search --onlyvisible --name '^Nightglow 3\.2$' | head -n1)
-[ -n "$win" ] || { echo "FAIL: no window"; cat "$work/program.log"; exit 1; }
-xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+win=$(main_window)
+activate "$win"
 /usr/bin/python3 "$here/atspi_names.py" "$(date +%F)" || { cat "$work/program.log"; exit 1; }
 echo "PASS"

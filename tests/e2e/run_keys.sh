@@ -12,45 +12,35 @@
 # usage: run_keys.sh <program> <output folder>
 set -uo pipefail
 
-program=$(readlink -f "$1")
-out=$(readlink -f "$2")
-mkdir -p "$out"
+# shellcheck source=windows.sh
+. "$(dirname "$(readlink -f "$0")")/windows.sh"
+e2e_needs Xvfb openbox tint2 xdotool xprop xwininfo import compare convert
+e2e_setup "$1" "$2" keys-failure.png
 
-for tool in Xvfb openbox tint2 xdotool xprop xwininfo import; do
-    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-
-work=$(mktemp -d)
-# shellcheck source=../../packaging/xsession.sh
-. "$(dirname "$(readlink -f "$0")")/../../packaging/xsession.sh"
-trap 'xsession_stop; rm -rf "$work"' EXIT
-
-fail() { echo "FAIL: $*"; [ -n "${DISPLAY:-}" ] && import -window root "$out/keys-failure.png" 2>/dev/null; exit 1; }
-say() { echo "-- $*"; }
-
-# Room for the window at twice its size.
-xsession_start "$work" --screen 2400x1400 --keep-bus || fail "no X session"
+# Room for the window at twice its size. Space is held down for a picture of the pressed button:
+# on a loaded machine that may last past the repeat delay, and Qt may take a repeat's release for
+# the key's own (a click, whose message box the next repeat closes), so keys do not repeat here.
+xsession_start "$work" --screen 2400x1400 --keep-bus --no-key-repeat || fail "no X session"
 say "display $DISPLAY"
 tint2_window=$(xdotool search --classname tint2 | head -n1)
-sleep 0.5
+wait_until 30 "the notification area did not claim its selection" tray_claimed
 
-. "$(dirname "$(readlink -f "$0")")/windows.sh"
 program_ended() { ! kill -0 "$app" 2>/dev/null; }
 
 # The least width for a title bar that shows "Nightglow 3.2" whole beside openbox's buttons.
 least_box_width=200
 answer_message() { # what, screenshot
     local box width
-    wait_for 100 has_message_box || fail "no message box appeared ($1)"
+    wait_until 120 "no message box appeared ($1)" has_message_box
     box=$(message_box)
     width=$(xwininfo -id "$box" | awk '/Width:/ {print $2}')
     echo "message box ($1): $width pixels wide"
     [ "$width" -ge "$least_box_width" ] || fail "the message box ($1) is only $width pixels wide"
-    sleep 0.3
+    within 10 picture_of "$box" "$work/box.png" # fully drawn
     import -window root "$out/$2"
-    xdotool windowactivate --sync "$box" 2>/dev/null || xdotool windowfocus --sync "$box"
+    activate "$box"
     xdotool key --clearmodifiers Return
-    wait_for 50 no_message_box || fail "the message box did not close on Enter ($1)"
+    wait_until 30 "the message box did not close on Enter ($1)" no_message_box
 }
 
 keys() { # key names, each pressed and released in turn
@@ -62,7 +52,7 @@ keys() { # key names, each pressed and released in turn
 }
 
 ended_with_zero() {
-    wait_for 80 program_ended || fail "$1 did not end the program"
+    wait_until 120 "$1 did not end the program" program_ended
     wait "$app"
     local status=$?
     [ "$status" -eq 0 ] || fail "the program ended with status $status after $1"
@@ -77,10 +67,9 @@ app=$!
 xsession_own "$app"
 say "load message"
 answer_message "load message" keys-message-load.png
-wait_for 100 has_main_window 800 480 || fail "the window did not appear at 800 x 480"
+wait_until 120 "the window did not appear at 800 x 480" has_main_window 800 480
 win=$(main_window 800 480)
-xdotool windowactivate --sync "$win" 2>/dev/null
-sleep 0.5
+activate "$win"
 
 say "Tab to Save, Space"
 # From the year list: month, zone, +0.5h, summer time, Hide, Exit, Save (Exit is six Tabs away).
@@ -97,8 +86,7 @@ lines=$(tr -cd '\n' <"$run/mfpref.ini" | wc -c)
 [ "$lines" -eq 12 ] || fail "mfpref.ini holds $lines lines"
 
 say "Shift+Tab to Exit, Enter"
-xdotool windowactivate --sync "$win" 2>/dev/null
-sleep 0.3
+activate "$win"
 keys shift+Tab Return
 ended_with_zero "Enter on Exit"
 
@@ -108,12 +96,11 @@ xprop -root -format RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi
 "$program" </dev/null >"$work/program2.log" 2>&1 &
 app=$!
 xsession_own "$app"
-wait_for 100 has_main_window 1600 960 || fail "at Xft.dpi 192 the window is not 1600 x 960: $(program_windows)"
+wait_until 120 "at Xft.dpi 192 the window is not 1600 x 960" has_main_window 1600 960
 win=$(main_window 1600 960)
 sleep 4 # the animation reaches the day's picture
 import -window "$win" "$out/keys-window-2x.png"
-xdotool windowactivate --sync "$win" 2>/dev/null
-sleep 0.3
+activate "$win"
 keys Tab Tab Tab Tab Tab Tab space
 ended_with_zero "Space on Exit at 2x"
 xprop -root -remove RESOURCE_MANAGER
@@ -123,11 +110,11 @@ say "QT_SCALE_FACTOR=1.5"
 QT_SCALE_FACTOR=1.5 "$program" </dev/null >"$work/program3.log" 2>&1 &
 app=$!
 xsession_own "$app"
-wait_for 100 has_main_window 1200 720 || fail "at 1.5 the window is not 1200 x 720: $(program_windows)"
+wait_until 120 "at 1.5 the window is not 1200 x 720" has_main_window 1200 720
 win=$(main_window 1200 720)
 sleep 4
 import -window "$win" "$out/keys-window-1.5x.png"
-xdotool windowactivate --sync "$win"
+activate "$win"
 xdotool key --clearmodifiers alt+F4
 ended_with_zero "the close box at 1.5"
 

@@ -12,33 +12,15 @@
 # usage: run_limits.sh <program> <output folder>
 set -uo pipefail
 
-program=$(readlink -f "$1")
-out=$(readlink -f "$2")
-here=$(dirname "$(readlink -f "$0")")
-mkdir -p "$out"
-
-for tool in Xvfb openbox tint2 xdotool xprop xwininfo import compare; do
-    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-
-work=$(mktemp -d)
-# shellcheck source=../../packaging/xsession.sh
-. "$here/../../packaging/xsession.sh"
+# shellcheck source=windows.sh
+. "$(dirname "$(readlink -f "$0")")/windows.sh"
+e2e_needs Xvfb openbox tint2 xdotool xprop xwininfo import compare convert
+e2e_setup "$1" "$2" limits-failure.png
 app=
-cleanup() {
-    [ -n "$app" ] && kill "$app" 2>/dev/null && wait "$app" 2>/dev/null
-    xsession_stop
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*"; [ -n "${DISPLAY:-}" ] && import -window root "$out/limits-failure.png" 2>/dev/null; exit 1; }
-say() { echo "-- $*"; }
 
 xsession_start "$work/session" || fail "no X session"
 say "display $DISPLAY"
 
-. "$(dirname "$(readlink -f "$0")")/windows.sh"
 running() { kill -0 "$app" 2>/dev/null; }
 ended() { ! running; }
 
@@ -51,26 +33,31 @@ start_in() {
         "$program" </dev/null >>"$work/program.log" 2>&1 &
     fi
     app=$!
+    xsession_own "$app"
 }
 
 # Waits for a message box, keeps its picture in $1 and answers it with Enter.
 take_message() {
     local box
-    wait_for 100 has_message_box || fail "no message box appeared ($1)"
+    wait_until 120 "no message box appeared ($1)" has_message_box
     box=$(message_box)
-    sleep 0.3 # fully drawn
-    import -window "$box" "$out/$1"
-    xdotool windowactivate --sync "$box" 2>/dev/null || xdotool windowfocus --sync "$box"
+    wait_until 30 "the message box was not drawn to its end ($1)" picture_of "$box" "$out/$1"
+    activate "$box"
     xdotool key --clearmodifiers Return
-    wait_for 50 no_message_box || fail "the message box did not close ($1)"
+    wait_until 30 "the message box did not close ($1)" no_message_box
 }
 
 same_picture() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]; }
 
-click_save() { xdotool mousemove --window "$(main_window)" 737 58 click 1; }
+# The window's picture buttons, clicked once the window stands in its place.
+click_in_window() {
+    wait_until 30 "the window did not settle in its place" settled "$(main_window)"
+    xdotool mousemove --window "$(main_window)" "$1" "$2" click 1
+}
+click_save() { click_in_window 737 58; }
 exit_program() {
-    xdotool mousemove --window "$(main_window)" 766 29 click 1
-    wait_for 80 ended || fail "the Exit button did not end the program ($1)"
+    click_in_window 766 29
+    wait_until 120 "the Exit button did not end the program ($1)" ended
     wait "$app"
     local status=$?
     app=
@@ -85,7 +72,7 @@ say "reference: a save that succeeds"
 mkdir -p "$work/saved"
 good_file >"$work/saved/mfpref.ini"
 start_in "$work/saved"
-wait_for 100 has_main_window || fail "no window (saved)"
+wait_until 120 "no window (saved)" has_main_window
 click_save
 take_message saved.png
 exit_program saved
@@ -94,7 +81,7 @@ say "reference: a folder in the settings file's place"
 mkdir -p "$work/folder/mfpref.ini/inside"
 start_in "$work/folder"
 take_message load-reference.png
-wait_for 100 has_main_window || fail "no window (folder)"
+wait_until 120 "no window (folder)" has_main_window
 click_save
 take_message save-error-reference.png
 exit_program folder
@@ -106,7 +93,7 @@ mkdir -p "$work/limit"
 { good_file; printf '%s\r\n' "$(head -c 4000 /dev/zero | tr '\0' x)"; } >"$work/limit/mfpref.ini"
 cp "$work/limit/mfpref.ini" "$work/limit-before"
 start_in "$work/limit" 1
-wait_for 100 has_main_window || fail "no window under the file-size limit"
+wait_until 120 "no window under the file-size limit" has_main_window
 has_message_box && fail "a message came up at start-up under the file-size limit"
 click_save
 sleep 0.5
@@ -130,7 +117,7 @@ hostile() { # name, command that makes $work/<name>/mfpref.ini
     start_in "$work/$name"
     take_message "load-$name.png"
     same_picture "$out/load-$name.png" "$out/load-reference.png" || fail "$name: not the load message"
-    wait_for 100 has_main_window || fail "$name: no window after the load message"
+    wait_until 120 "$name: no window after the load message" has_main_window
     running || fail "$name: the program ended"
     exit_program "$name"
 }

@@ -20,19 +20,11 @@
 # usage: run_tray.sh <program> <output folder> <scenario>
 set -uo pipefail
 
-program=$(readlink -f "$1")
-out=$(readlink -f "$2")/$3
 scenario=$3
-mkdir -p "$out"
-
-tools=(Xvfb openbox tint2 xdotool xprop xwininfo import convert)
-[ "$scenario" = sni-panel ] && tools+=(dbus-run-session dbus-send xfce4-panel)
-for tool in "${tools[@]}"; do
-    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-
-# shellcheck source=../../packaging/xsession.sh
-. "$(dirname "$(readlink -f "$0")")/../../packaging/xsession.sh"
+# shellcheck source=windows.sh
+. "$(dirname "$(readlink -f "$0")")/windows.sh"
+e2e_needs Xvfb openbox tint2 xdotool xprop xwininfo import convert
+[ "$scenario" = sni-panel ] && e2e_needs dbus-run-session dbus-send xfce4-panel
 
 if [ "$scenario" = sni-panel ] && [ -z "${NIGHTGLOW_E2E_WORK:-}" ]; then
     # A session bus of its own, started with the private HOME already in place, since the panel's
@@ -46,11 +38,8 @@ if [ "$scenario" = sni-panel ] && [ -z "${NIGHTGLOW_E2E_WORK:-}" ]; then
     exit $status
 fi
 
-work=${NIGHTGLOW_E2E_WORK:-$(mktemp -d)}
-trap 'xsession_stop; rm -rf "$work"' EXIT
-
-fail() { echo "FAIL ($scenario): $*"; [ -n "${DISPLAY:-}" ] && import -window root "$out/failure.png" 2>/dev/null; exit 1; }
-say() { echo "-- $*"; }
+e2e_setup "$1" "$(readlink -f "$2")/$scenario"
+e2e_tag=$scenario
 
 # The panel comes later, in the scenario's own configuration. Within the private session bus
 # started above, that bus is kept.
@@ -124,14 +113,16 @@ no_main_window() { [ -z "$(main_window)" ]; }
 # Icons embedded in the panel's notification area.
 tray_icons() { local p; p=$(panel_window); [ -n "$p" ] && xwininfo -tree -id "$p" 2>/dev/null | grep -c '"nightglow"'; }
 tray_embedded() { [ "$(tray_icons)" -ge 1 ]; }
-icons_are() { [ "$(tray_icons)" -eq "$1" ]; }
+icons_are() { local n; n=$(tray_icons); [ "${n:-0}" -eq "$1" ] || { echo "${n:-no} icons in the notification area"; return 1; }; }
 # Pixels of task buttons in the panel.
 task_pixels() {
     import -window root "$work/screen.png" 2>/dev/null || { echo 0; return; }
     convert "$work/screen.png" -crop 1280x30+0+770 +repage txt:- | grep -ci '#FF00FF'
 }
-has_taskbar_entry() { [ "$(task_pixels)" -gt 100 ]; }
-no_taskbar_entry() { [ "$(task_pixels)" -eq 0 ]; }
+has_taskbar_entry() { local n; n=$(task_pixels); [ "$n" -gt 100 ] || { echo "$n task-button pixels in the panel"; return 1; }; }
+no_taskbar_entry() { local n; n=$(task_pixels); [ "$n" -eq 0 ] || { echo "$n task-button pixels in the panel"; return 1; }; }
+# What a failed wait shows besides the program's windows.
+e2e_scene_more() { echo "notification area icons: $(tray_icons); task-button pixels: $(task_pixels)"; }
 iconic() { xprop -id "$1" WM_STATE | grep -q 'Iconic'; }
 skips_taskbar() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR; }
 ended() { ! kill -0 "$1" 2>/dev/null; }
@@ -161,7 +152,7 @@ case "$scenario" in
 late-panel)
     settings_folder "$work/a" 1
     start_program "$work/a"
-    wait_for 100 has_main_window || fail "the window did not show at start-up"
+    wait_until 120 "the window did not show at start-up" has_main_window
     say "no panel at the first tick"
     sleep 2.5
     has_main_window || fail "with no notification area yet, the window went away at the first tick"
@@ -169,10 +160,9 @@ late-panel)
     iconic "$win" && fail "the window was minimized while waiting for a notification area"
     say "panel 4 s after the program"
     start_panel tray
-    wait_for 60 tray_embedded || fail "the icon did not come into the late panel's notification area"
-    wait_for 50 no_main_window || fail "the window did not hide into the late notification area"
-    sleep 0.5
-    no_taskbar_entry || fail "the hidden window has a taskbar entry"
+    wait_until 120 "the icon did not come into the late panel's notification area" tray_embedded
+    wait_until 30 "the window did not hide into the late notification area" no_main_window
+    wait_until 30 "the hidden window has a taskbar entry" no_taskbar_entry
     import -window root "$out/late-panel-hidden.png"
     kill -0 "$app" || fail "the program ended"
     ;;
@@ -181,69 +171,67 @@ panel-killed)
     start_panel tray
     settings_folder "$work/a" 1
     start_program "$work/a"
-    wait_for 100 tray_embedded || fail "no icon in the notification area"
-    wait_for 60 no_main_window || fail "the window did not hide into the notification area"
+    wait_until 120 "no icon in the notification area" tray_embedded
+    wait_until 120 "the window did not hide into the notification area" no_main_window
     say "panel killed"
     kill -KILL "$tint2_pid"
     wait "$tint2_pid" 2>/dev/null
-    wait_for 50 has_main_window || fail "the window did not come back when the notification area went"
+    wait_until 30 "the window did not come back when the notification area went" has_main_window
     win=$(main_window)
     iconic "$win" && fail "the window came back minimized, with no taskbar to reach it from"
     import -window root "$out/panel-killed-back.png"
     say "panel restarted"
     start_panel tray
-    wait_for 60 tray_embedded || fail "the icon did not come into the restarted panel"
-    wait_for 50 no_main_window || fail "the window did not go back into the restarted panel's notification area"
-    sleep 0.5
-    no_taskbar_entry || fail "the hidden window has a taskbar entry"
+    wait_until 120 "the icon did not come into the restarted panel" tray_embedded
+    wait_until 30 "the window did not go back into the restarted panel's notification area" no_main_window
+    wait_until 30 "the hidden window has a taskbar entry" no_taskbar_entry
     ;;
 
 no-tray)
     start_panel taskbar
     settings_folder "$work/a" 0
     start_program "$work/a"
-    wait_for 100 has_main_window || fail "the window did not appear"
+    wait_until 120 "the window did not appear" has_main_window
     win=$(main_window)
-    sleep 0.5
     # With no notification area the taskbar is the one way back to a covered window.
-    has_taskbar_entry || fail "without a notification area the shown window has no taskbar entry"
+    wait_until 30 "without a notification area the shown window has no taskbar entry" has_taskbar_entry
     skips_taskbar "$win" && fail "without a notification area the shown window asks to be off the taskbar"
     say "minimized from the title bar"
     # The frame may still be settling into place: a click that missed the button is tried again.
     for attempt in 1 2 3; do
+        wait_until 30 "the window did not settle in its place" settled "$(frame_of "$win")"
         click_minimize "$win"
-        wait_for 20 iconic "$win" && break
+        within 10 iconic "$win" && break
     done
-    iconic "$win" || fail "the title bar's minimize button did not minimize the window"
-    wait_for 30 has_taskbar_entry || fail "minimized from the title bar without a notification area, the window has no taskbar entry"
+    wait_until 30 "the title bar's minimize button did not minimize the window" iconic "$win"
+    wait_until 30 "minimized from the title bar without a notification area, the window has no taskbar entry" has_taskbar_entry
     skips_taskbar "$win" && fail "the minimized window still asks to be off the taskbar"
     import -window root "$out/no-tray-minimized.png"
     say "back from the taskbar"
     xdotool mousemove 30 785 click 1
-    wait_for 50 has_main_window || fail "the taskbar entry did not bring the window back"
+    wait_until 30 "the taskbar entry did not bring the window back" has_main_window
     win=$(main_window)
+    wait_until 30 "without a notification area the restored window has no taskbar entry" has_taskbar_entry
     skips_taskbar "$win" && fail "without a notification area the restored window lost its taskbar entry"
     say "Hide"
-    sleep 0.5 # the window manager's un-minimize animation
+    wait_until 30 "the window did not settle in its place after the window manager's animation" settled "$win"
     xdotool mousemove --window "$win" 705 28 click 1
-    wait_for 50 iconic "$win" || fail "without a notification area, Hide did not minimize the window"
-    wait_for 30 has_taskbar_entry || fail "after Hide without a notification area the taskbar shows no entry"
+    wait_until 30 "without a notification area, Hide did not minimize the window" iconic "$win"
+    wait_until 30 "after Hide without a notification area the taskbar shows no entry" has_taskbar_entry
     import -window root "$out/no-tray-hide.png"
     say "a notification area comes"
     kill "$tint2_pid"
     wait "$tint2_pid" 2>/dev/null
     start_panel tray
-    wait_for 60 tray_embedded || fail "the icon did not come into the new notification area"
-    wait_for 30 no_main_window || fail "the window minimized for want of a notification area did not move into it"
-    sleep 0.5
-    no_taskbar_entry || fail "the window moved into the notification area but kept its taskbar entry"
+    wait_until 120 "the icon did not come into the new notification area" tray_embedded
+    wait_until 30 "the window minimized for want of a notification area did not move into it" no_main_window
+    wait_until 30 "the window moved into the notification area but kept its taskbar entry" no_taskbar_entry
     iconic "$win" && fail "the window stayed minimized instead of going into the notification area"
     say "Open from the icon's menu"
     icon=$(xwininfo -tree -id "$(panel_window)" | awk '/"nightglow"/ {print $1; exit}')
-    xdotool mousemove --window "$icon" 10 10 click 1
-    sleep 0.6
+    open_icon_menu "$icon"
     xdotool key Down Return
-    wait_for 50 has_main_window || fail "\"Open\" did not bring the window back"
+    wait_until 30 "\"Open\" did not bring the window back" has_main_window
     win=$(main_window)
     iconic "$win" && fail "\"Open\" brought the window back minimized"
     skips_taskbar "$win" || fail "the window came back from the icon with a taskbar entry"
@@ -255,15 +243,15 @@ second-start)
     settings_folder "$work/a" 1
     start_program "$work/a"
     first=$app
-    wait_for 100 tray_embedded || fail "no icon in the notification area"
-    wait_for 60 no_main_window || fail "the window did not hide into the notification area"
+    wait_until 120 "no icon in the notification area" tray_embedded
+    wait_until 120 "the window did not hide into the notification area" no_main_window
     say "second start in the same folder"
     start_program "$work/a"
     second=$app
-    wait_for 100 ended "$second" || fail "the second start kept running"
+    wait_until 120 "the second start kept running" ended "$second"
     wait "$second"; status=$?
     [ "$status" -eq 0 ] || fail "the second start ended with status $status"
-    wait_for 50 has_main_window || fail "the second start did not bring the hidden window forward"
+    wait_until 30 "the second start did not bring the hidden window forward" has_main_window
     kill -0 "$first" || fail "the first copy ended"
     [ "$(tray_icons)" -eq 1 ] || fail "$(tray_icons) icons in the notification area"
     win_a=$(main_window)
@@ -272,26 +260,26 @@ second-start)
     start_program "$work/b"
     other=$app
     two_windows() { [ "$(main_windows | wc -l)" -eq 2 ]; }
-    wait_for 100 two_windows || fail "the start in another folder showed no window of its own"
-    wait_for 50 icons_are 2 || fail "the start in another folder has no icon of its own"
+    wait_until 120 "the start in another folder showed no window of its own" two_windows
+    wait_until 30 "the start in another folder has no icon of its own" icons_are 2
     kill -0 "$other" || fail "the start in another folder ended"
     say "the covered window comes forward"
     top_window() { xprop -root _NET_CLIENT_LIST_STACKING | awk '{print $NF}'; }
     on_top() { [ "$(printf '%d' "$(top_window)")" -eq "$(printf '%d' "$1")" ]; }
-    sleep 1 # let the stacking settle
-    on_top "$win_a" && fail "the window of the other folder did not come up over the first"
+    not_on_top() { ! on_top "$1"; }
+    wait_until 30 "the window of the other folder did not come up over the first" not_on_top "$win_a"
     start_program "$work/a"
-    wait_for 100 ended "$app" || fail "the third start kept running"
+    wait_until 120 "the third start kept running" ended "$app"
     wait "$app"; status=$?
     [ "$status" -eq 0 ] || fail "the third start ended with status $status"
-    wait_for 30 on_top "$win_a" || fail "the running window was not raised"
+    wait_until 30 "the running window was not raised" on_top "$win_a"
     import -window root "$out/second-start-raised.png"
     say "a copy killed with SIGKILL"
     kill -KILL "$first"
     wait "$first" 2>/dev/null
-    wait_for 30 icons_are 1 || fail "the killed copy's icon stayed"
+    wait_until 30 "the killed copy's icon stayed" icons_are 1
     start_program "$work/a"
-    wait_for 100 icons_are 2 || fail "the start after a crash did not run"
+    wait_until 120 "the start after a crash did not run" icons_are 2
     sleep 1
     kill -0 "$app" || fail "the start after a crash ended: the stale lock blocked it"
     ;;
@@ -335,29 +323,30 @@ EOF
         xfce4-panel </dev/null >>"$work/xfce4-panel.log" 2>&1 &
         panel_pid=$!
         xsession_own "$panel_pid"
-        wait_for 150 host_up || fail "xfce4-panel's notification area did not come up"
+        wait_until 120 "xfce4-panel's notification area did not come up" host_up
     }
     settings_folder "$work/a" 1
     start_program "$work/a"
-    wait_for 100 has_main_window || fail "the window did not show at start-up"
+    wait_until 120 "the window did not show at start-up" has_main_window
     sleep 2.5
     has_main_window || fail "with no notification area yet, the window went away at the first tick"
     say "xfce4-panel 4 s after the program"
     start_xfce_panel
-    wait_for 80 panel_has_icon || fail "the icon did not come into the late panel ($(sni_items) items; tree: $(xwininfo -root -tree | grep -i nightglow | head -5))"
-    wait_for 50 no_main_window || fail "the window did not hide into the late panel"
+    e2e_scene_more() { echo "$(sni_items) items registered; the program's windows in the tree:"; xwininfo -root -tree | grep -i nightglow | head -5; }
+    wait_until 120 "the icon did not come into the late panel" panel_has_icon
+    wait_until 30 "the window did not hide into the late panel" no_main_window
     say "icon: $(sni_items) StatusNotifierItem, $(xembed_icons) XEmbed"
     [ "$(sni_items)" -ge 1 ] || fail "the icon went in over XEmbed, not StatusNotifierItem"
     import -window root "$out/sni-hidden.png"
     say "panel killed"
     kill -KILL "$panel_pid"
     wait "$panel_pid" 2>/dev/null
-    wait_for 50 has_main_window || fail "the window did not come back when the panel went"
+    wait_until 30 "the window did not come back when the panel went" has_main_window
     iconic "$(main_window)" && fail "the window came back minimized"
     say "panel restarted"
     start_xfce_panel
-    wait_for 80 panel_has_icon || fail "the icon did not come into the restarted panel"
-    wait_for 50 no_main_window || fail "the window did not go back into the restarted panel"
+    wait_until 120 "the icon did not come into the restarted panel" panel_has_icon
+    wait_until 30 "the window did not go back into the restarted panel" no_main_window
     say "icon: $(sni_items) StatusNotifierItem, $(xembed_icons) XEmbed"
     import -window root "$out/sni-hidden-again.png"
     ;;
