@@ -64,17 +64,6 @@ check() { # <what> <command>...: records the rule as failed unless the command s
 }
 say() { echo "-- $*"; }
 
-# Settings of a folder; line 11 is $2 ("1": start minimized).
-settings_folder() {
-    mkdir -p "$1"
-    printf '59\r\n181\r\n0\r\n12\r\n0\r\n0\r\n0\r\n00\r\n00\r\n0\r\n%s\r\n0\r\n' "$2" >"$1/mfpref.ini"
-}
-# Starts the program in folder $1; its pid goes into $app.
-start_program() {
-    (cd "$1" && exec "$program" </dev/null >>"$work/program.log" 2>&1) &
-    app=$!
-    xsession_own "$app"
-}
 # A later start in folder $1, which must end at once with status 0.
 second_start() {
     local status

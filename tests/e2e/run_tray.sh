@@ -127,17 +127,6 @@ iconic() { xprop -id "$1" WM_STATE | grep -q 'Iconic'; }
 skips_taskbar() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR; }
 ended() { ! kill -0 "$1" 2>/dev/null; }
 
-# A settings folder; line 11 is $2 ("1": start hidden).
-settings_folder() {
-    mkdir -p "$1"
-    printf '59\r\n181\r\n0\r\n12\r\n0\r\n0\r\n0\r\n00\r\n00\r\n0\r\n%s\r\n0\r\n' "$2" >"$1/mfpref.ini"
-}
-# Starts the program in folder $1; its pid goes into $app.
-start_program() {
-    (cd "$1" && exec "$program" </dev/null >>"$work/program.log" 2>&1) &
-    app=$!
-    xsession_own "$app"
-}
 # The top-level window under which the client window $1 is framed.
 frame_of() { xwininfo -tree -id "$1" | awk '/Parent window id:/ {print $4; exit}'; }
 # Clicks the window manager's minimize button of window $1 (openbox: left of the close button).

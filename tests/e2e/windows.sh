@@ -185,3 +185,17 @@ picture_of() {
     echo "two pictures of window $1 a moment apart differ in $differ pixels; the last has ${colours:-no} colours"
     return 1
 }
+
+# A settings folder $1 for a start in it; line 11 is $2 ("1": start minimized, hidden where there
+# is a notification area).
+settings_folder() {
+    mkdir -p "$1"
+    printf '59\r\n181\r\n0\r\n12\r\n0\r\n0\r\n0\r\n00\r\n00\r\n0\r\n%s\r\n0\r\n' "${2:-0}" >"$1/mfpref.ini"
+}
+# Starts the program ($program) in folder $1, its output added to $work/program.log; its pid goes
+# into $app, and the X session ends it with itself.
+start_program() {
+    (cd "$1" && exec "$program" </dev/null >>"$work/program.log" 2>&1) &
+    app=$!
+    xsession_own "$app"
+}
