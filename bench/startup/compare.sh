@@ -40,12 +40,12 @@ settle=${SETTLE:-12}
 scale=${SCALE:-1}
 labels=()
 programs=()
-for spec in "$first" "$@"; do
-  if [[ $spec == *=* ]]; then
-    labels+=("${spec%%=*}")
-    programs+=("$(readlink -f "${spec#*=}")")
+for entry in "$first" "$@"; do
+  if [[ $entry == *=* ]]; then
+    labels+=("${entry%%=*}")
+    programs+=("$(readlink -f "${entry#*=}")")
   else
-    programs+=("$(readlink -f "$spec")")
+    programs+=("$(readlink -f "$entry")")
     labels+=("$(basename "$(dirname "${programs[-1]}")")")
   fi
 done
