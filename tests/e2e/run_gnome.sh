@@ -39,16 +39,8 @@ done
 # shellcheck source=windows.sh
 . "$here/windows.sh"
 
-if [ -z "${NIGHTGLOW_E2E_WORK:-}" ]; then
-    # A session bus of its own, as every desktop session has, started with the private HOME.
-    work=$(mktemp -d)
-    xsession_home "$work"
-    unset DBUS_SESSION_BUS_ADDRESS
-    NIGHTGLOW_E2E_WORK=$work dbus-run-session -- bash "$0" "$@"
-    status=$?
-    rm -rf "$work"
-    exit $status
-fi
+# A session bus of its own, as every desktop session has.
+[ -n "${NIGHTGLOW_E2E_WORK:-}" ] || e2e_rerun_on_own_bus "$0" "$@"
 work=$NIGHTGLOW_E2E_WORK
 trap 'xsession_stop' EXIT
 

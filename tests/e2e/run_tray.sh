@@ -27,15 +27,7 @@ e2e_needs Xvfb openbox tint2 xdotool xprop xwininfo import convert
 [ "$scenario" = sni-panel ] && e2e_needs dbus-run-session dbus-send xfce4-panel
 
 if [ "$scenario" = sni-panel ] && [ -z "${NIGHTGLOW_E2E_WORK:-}" ]; then
-    # A session bus of its own, started with the private HOME already in place, since the panel's
-    # settings service inherits the bus's environment.
-    work=$(mktemp -d)
-    xsession_home "$work"
-    unset DBUS_SESSION_BUS_ADDRESS
-    NIGHTGLOW_E2E_WORK=$work dbus-run-session -- bash "$0" "$@"
-    status=$?
-    rm -rf "$work"
-    exit $status
+    e2e_rerun_on_own_bus "$0" "$@"
 fi
 
 e2e_setup "$1" "$(readlink -f "$2")/$scenario"

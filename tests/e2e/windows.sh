@@ -199,3 +199,17 @@ start_program() {
     app=$!
     xsession_own "$app"
 }
+
+# Runs the check again (its script and arguments) on a session bus of its own, started with the
+# private HOME already in place, since a panel's settings service inherits the bus's environment;
+# ends with that run's status. The second run finds NIGHTGLOW_E2E_WORK set and goes on.
+e2e_rerun_on_own_bus() {
+    local work status
+    work=$(mktemp -d)
+    xsession_home "$work"
+    unset DBUS_SESSION_BUS_ADDRESS
+    NIGHTGLOW_E2E_WORK=$work dbus-run-session -- bash "$@"
+    status=$?
+    rm -rf "$work"
+    exit $status
+}
