@@ -789,6 +789,9 @@ TEST(TrayIcon, HidingTheWindowGivesFreedMemoryBack)
 #if !defined(__GLIBC__)
     GTEST_SKIP() << "only the GNU C library gives freed memory back on request";
 #endif
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's allocator, not the C library's, holds the freed blocks";
+#endif
     const auto privateDirtyKiB = [] {
         QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
         if (!rollup.open(QIODevice::ReadOnly))
