@@ -397,41 +397,29 @@ TEST(SingleInstance, WhatLiesAtTheLockNameIsTakenOver)
         std::function<void(const QByteArray& lock)> put;
         bool rootOnly = false;
     };
+    // A regular file with these bytes at a path.
+    const auto writeFile = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        (void)f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+    };
+    const auto lockHolding = [writeFile](QByteArray bytes) {
+        return [writeFile, bytes](const QByteArray& lock) { writeFile(QFile::decodeName(lock), bytes); };
+    };
     const std::vector<TCase> cases = {
-        {"an empty file", [](const QByteArray& lock) { QFile f(QFile::decodeName(lock)); (void)f.open(QIODevice::WriteOnly); }},
-        {"garbage",
-         [](const QByteArray& lock) {
-             QFile f(QFile::decodeName(lock));
-             (void)f.open(QIODevice::WriteOnly);
-             f.write("\x01\xff not a lock\n\n\n");
-         }},
-        {"the number of a process that has ended",
-         [](const QByteArray& lock) {
-             QFile f(QFile::decodeName(lock));
-             (void)f.open(QIODevice::WriteOnly);
-             f.write("2147483646\nnightglow\n");
-         }},
-        {"the number of a live process that is no copy of the program (1)",
-         [](const QByteArray& lock) {
-             QFile f(QFile::decodeName(lock));
-             (void)f.open(QIODevice::WriteOnly);
-             f.write("1\n");
-         }},
+        {"an empty file", lockHolding("")},
+        {"garbage", lockHolding("\x01\xff not a lock\n\n\n")},
+        {"the number of a process that has ended", lockHolding("2147483646\nnightglow\n")},
+        {"the number of a live process that is no copy of the program (1)", lockHolding("1\n")},
         {"a file no one may read",
-         [](const QByteArray& lock) {
-             QFile f(QFile::decodeName(lock));
-             (void)f.open(QIODevice::WriteOnly);
-             f.write("1\n");
-             f.close();
+         [&](const QByteArray& lock) {
+             writeFile(QFile::decodeName(lock), "1\n");
              ::chmod(lock.constData(), 0);
          }},
         {"a dangling link", [](const QByteArray& lock) { (void)!::symlink("/nonexistent/lock", lock.constData()); }},
         {"a link to a regular file elsewhere",
          [&](const QByteArray& lock) {
-             QFile f(target);
-             (void)f.open(QIODevice::WriteOnly);
-             f.write("kept\n");
-             f.close();
+             writeFile(target, "kept\n");
              (void)!::symlink(QFile::encodeName(target).constData(), lock.constData());
          }},
         {"a link to /dev/zero", [](const QByteArray& lock) { (void)!::symlink("/dev/zero", lock.constData()); }},
@@ -439,10 +427,8 @@ TEST(SingleInstance, WhatLiesAtTheLockNameIsTakenOver)
         {"a folder", [](const QByteArray& lock) { ::mkdir(lock.constData(), 0700); }},
         {"a device", [](const QByteArray& lock) { ::mknod(lock.constData(), S_IFCHR | 0600, makedev(1, 5)); }, true},
         {"another user's file",
-         [](const QByteArray& lock) {
-             QFile f(QFile::decodeName(lock));
-             (void)f.open(QIODevice::WriteOnly);
-             f.close();
+         [&](const QByteArray& lock) {
+             writeFile(QFile::decodeName(lock), "");
              (void)!::chown(lock.constData(), OtherUser, OtherUser);
          },
          true},
