@@ -69,13 +69,9 @@ e2e_scene() {
 e2e_now() { echo "${EPOCHREALTIME/./}"; }
 
 within() {
-    local deadline=$(($(e2e_now) + $1 * 1000000))
+    local seconds=$1
     shift
-    while :; do
-        "$@" >/dev/null 2>&1 && return 0
-        [ "$(e2e_now)" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
+    wait_for $((seconds * 10)) "$@"
 }
 
 wait_until() {
