@@ -27,6 +27,15 @@ protected:
             return TrayAvailable;
         };
     }
+    // A new window, with or without a notification area, brought into a state by put.
+    void StartIn(bool tray, void (*put)(TForm1&))
+    {
+        TearDown();
+        SetUp();
+        TrayAvailable = tray;
+        put(*Form);
+        QApplication::processEvents();
+    }
     // The slot whose picture is the one shown; 0 when none or more than one is shown.
     int ShownPictureCount() const
     {
@@ -298,11 +307,7 @@ TEST_F(Tray, BringForwardFromEveryState)
          }},
     };
     for (const auto& c : cases) {
-        TearDown();
-        SetUp();
-        TrayAvailable = c.tray;
-        c.put(*Form);
-        QApplication::processEvents();
+        StartIn(c.tray, c.put);
         Form->BringForward(QByteArray());
         QApplication::processEvents();
         EXPECT_FALSE(Form->isHidden()) << c.what;
@@ -346,11 +351,7 @@ TEST_F(Tray, TaskbarEntryWheneverItIsTheWayBack)
          true},
     };
     for (const auto& c : cases) {
-        TearDown();
-        SetUp();
-        TrayAvailable = c.tray;
-        c.put(*Form);
-        QApplication::processEvents();
+        StartIn(c.tray, c.put);
         EXPECT_EQ(Form->TaskbarEntry(), c.entry) << c.what;
     }
     // Back in a notification area the entry goes again.
