@@ -59,12 +59,16 @@ void BM_EngineDay(benchmark::State& State)
 }
 BENCHMARK(BM_EngineDay)->Unit(benchmark::kMicrosecond);
 
-// One UpdateCalendar of the selected day, as the main window calls it with its offset.
+// One UpdateCalendar of the selected day, as the main window calls it with its offset, and the
+// data read. The offset alternates, since the data held for the same day, place and offset is
+// not worked out again.
 void BM_UpdateCalendar(benchmark::State& State)
 {
     const auto Cal = MakeCalendar(true);
+    bool Other = false;
     for (auto _ : State) {
-        Cal->UpdateCalendar(2);
+        Other = !Other;
+        Cal->UpdateCalendar(Other ? 2 : 3);
         benchmark::DoNotOptimize(Cal->AstroData());
     }
 }
@@ -81,11 +85,15 @@ void BM_UpdateCalendarFactsOnly(benchmark::State& State)
 }
 BENCHMARK(BM_UpdateCalendarFactsOnly)->Unit(benchmark::kMicrosecond);
 
-// A day change as the user makes it: the calendar's own update, then the main window's.
+// A day change as the user makes it: the calendar's own update, then the main window's, which
+// reads the data.
 void BM_DayChangeWithWindowUpdate(benchmark::State& State)
 {
     const auto Cal = MakeCalendar(true);
-    Cal->OnChange = [&Cal](QObject*) { Cal->UpdateCalendar(2); };
+    Cal->OnChange = [&Cal](QObject*) {
+        Cal->UpdateCalendar(2);
+        benchmark::DoNotOptimize(Cal->AstroData());
+    };
     int D = 1;
     for (auto _ : State) {
         Cal->SetDay(D);
