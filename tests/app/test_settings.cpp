@@ -232,6 +232,68 @@ TEST(MainSettings, UsableRowsAndIntegers)
     }
 }
 
+// Every line that holds a row, with the list the window reads it into: a line names a row by the
+// row's number in decimal; one that names none takes the row of its built-in text, and where that
+// names none either (the longitude's "-18"), the neutral row the window passes.
+TEST(MainSettings, EachRowLineFallsBackByTheSameRule)
+{
+    struct RowLine {
+        TMainSettings::TLine line;
+        const char* list;
+        int rows, neutral;
+        int builtInRow; // the row the built-in text names, -1 for none
+    };
+    const RowLine rowLines[] = {
+        {TMainSettings::LatDegreeIndex, "latitude degrees", 180, 89, 59},
+        {TMainSettings::LongDegreeIndex, "longitude degrees", 362, 181, -1},
+        {TMainSettings::TimeZoneIndex, "time zones", 25, 12, 12},
+        {TMainSettings::LatFractionIndex, "latitude hundredths", 100, 0, 0},
+        {TMainSettings::LongFractionIndex, "longitude hundredths", 100, 0, 0},
+    };
+    // Texts by what they name: a row of the list given by its number, or nothing (-1).
+    struct Text {
+        const char* what;
+        std::function<QByteArray(int rows)> text;
+        std::function<int(int rows)> names;
+    };
+    const auto fixed = [](const char* t) { return [t](int) { return QByteArray(t); }; };
+    const auto row = [](int r) { return [r](int) { return r; }; };
+    const auto none = [](int) { return -1; };
+    const Text texts[] = {
+        {"the first row", fixed("0"), row(0)},
+        {"row 7", fixed("7"), row(7)},
+        {"leading zeros", fixed("007"), row(7)},
+        {"minus zero", fixed("-0"), row(0)},
+        {"the last row", [](int rows) { return QByteArray::number(rows - 1); }, [](int rows) { return rows - 1; }},
+        {"one past the last row", [](int rows) { return QByteArray::number(rows); }, none},
+        {"far past the last row", [](int rows) { return QByteArray::number(rows + 1000); }, none},
+        {"minus one", fixed("-1"), none},
+        {"a negative row number", [](int rows) { return QByteArray::number(-(rows - 1)); }, none},
+        {"the lowest integer", fixed("-2147483648"), none},
+        {"past the integers", fixed("2147483648"), none},
+        {"empty", fixed(""), none},
+        {"not a number", fixed("x"), none},
+        {"a plus sign", fixed("+5"), none},
+        {"a blank before", fixed(" 5"), none},
+        {"a blank after", fixed("5 "), none},
+        {"a fraction", fixed("5.0"), none},
+        {"a degree sign", fixed("5\xb0"), none},
+    };
+    for (const RowLine& l : rowLines) {
+        const int fallback = l.builtInRow >= 0 ? l.builtInRow : l.neutral;
+        for (const Text& t : texts) {
+            TMainSettings s;
+            s.SetLine(l.line, t.text(l.rows));
+            const int named = t.names(l.rows);
+            EXPECT_EQ(s.UsableRow(l.line, l.rows, l.neutral), named >= 0 ? named : fallback)
+                << l.list << ", " << t.what << " \"" << s.Line(l.line).constData() << '"';
+        }
+        // A line missing from the store is its built-in text.
+        TMainSettings built;
+        EXPECT_EQ(built.UsableRow(l.line, l.rows, l.neutral), fallback) << l.list << ", built in";
+    }
+}
+
 TEST_F(SettingsFile, LoadReplacesTheLinesAndKeepsExtraOnes)
 {
     write("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\nextra one\n\xb0 extra two\n");
