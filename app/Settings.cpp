@@ -170,8 +170,9 @@ std::optional<QByteArray> ReadSmallRegularFile(const QString& fileName, qint64 l
     if (how.AfterCheck)
         how.AfterCheck();
     // The handle itself opened for reading, through the process's own view of its descriptors.
-    // Without that view (a chroot or sandbox without /proc) the name is opened again: whatever
-    // it then leads to is read only when it is the file that was checked.
+    // Without that view (a chroot or sandbox without /proc) the name is opened again, without
+    // blocking: only there could something put at the name in the meantime be opened, and it is
+    // read only when it is the file that was checked.
     const QByteArray again = how.DescriptorFolder + QByteArray::number(handle.fd);
     constexpr int ReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     TFdCloser file{::open(again.constData(), ReadFlags)};
