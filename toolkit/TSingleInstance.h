@@ -28,7 +28,9 @@ class QTimer;
 //
 // A lock is an flock(): the kernel lets it go when the process that holds it ends, however it ends,
 // so whatever lies at the lock's name and is not held (empty, garbage, left by a crash, not a
-// regular file) is simply taken over. A copy keeps a folder's lock only while it listens beside it.
+// regular file) is simply taken over. A copy keeps a folder's lock only while it listens beside it
+// (the settings folder's own lock stays even when another user holds its abstract name: that user
+// could then keep a start from raising the window, but never make a second one).
 // Each side checks that the other is the same user, and the running copy serves requests without
 // ever waiting on a caller: a few at a time, each with its own short time and size budget counted
 // from when it was taken, so no caller can freeze or end the window.
