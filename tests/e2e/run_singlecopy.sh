@@ -29,7 +29,8 @@
 #                  holds the lock for a second and a half): the start waiting on it becomes the
 #                  window, which a later start then raises
 #   no-place       (root) no private place at all (no /run/user/<uid>, /tmp/nightglow-<uid> made by
-#                  another user, no HOME): a settings folder closed to others still has one window,
+#                  another user, a HOME nothing can be made in): a settings folder closed to others
+#                  still has one window,
 #                  a warning says so once for an open one
 # Scenarios that need root end with 77 ("skipped") otherwise. Screenshots go to the output folder.
 # usage: run_singlecopy.sh <program> <output folder> <scenario>
@@ -452,10 +453,13 @@ PY
     ;;
 
 no-place)
-    # Another user has made the program's folder in /tmp; there is no runtime folder and no HOME.
+    # Another user has made the program's folder in /tmp; there is no runtime folder, and nothing
+    # can be made in HOME (a file stands there).
     setpriv --reuid=65534 --regid=65534 --clear-groups mkdir -m 700 "/tmp/nightglow-$uid" ||
         fail "the other user could not make its folder"
-    unset HOME XDG_CACHE_HOME XDG_RUNTIME_DIR
+    : >"$work/file-home"
+    export HOME=$work/file-home
+    unset XDG_CACHE_HOME XDG_RUNTIME_DIR
     say "a settings folder closed to others"
     settings_folder "$work/a"
     chmod 700 "$work/a"
