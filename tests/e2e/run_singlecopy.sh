@@ -30,8 +30,7 @@
 #                  window, which a later start then raises
 #   no-place       (root) no private place at all (no /run/user/<uid>, /tmp/nightglow-<uid> made by
 #                  another user, a HOME nothing can be made in): a settings folder closed to others
-#                  still has one window,
-#                  a warning says so once for an open one
+#                  still has one window, and a warning says so once for an open one
 # Scenarios that need root end with 77 ("skipped") otherwise. Screenshots go to the output folder.
 # usage: run_singlecopy.sh <program> <output folder> <scenario>
 set -uo pipefail
