@@ -210,9 +210,19 @@ TSingleInstance::~TSingleInstance()
         }
     }
     for (TMeans& means : FMeans) {
-        // A lock file stays: removing it could let two starts lock two files.
-        if (means.LockFd >= 0 && means.LockFd != means.FolderFd)
+        if (means.LockFd >= 0 && means.LockFd != means.FolderFd) {
+            // The lock file goes with the copy, so that the shared places do not fill with one per
+            // folder ever used: a start that opened it just before sees, once it has it locked,
+            // that the name no longer leads to it, and takes the lock anew.
+            const QByteArray name = FBaseName + ".lock";
+            struct stat there{};
+            struct stat held{};
+            if (::fstat(means.LockFd, &held) == 0
+                && ::fstatat(means.FolderFd, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0
+                && there.st_dev == held.st_dev && there.st_ino == held.st_ino)
+                ::unlinkat(means.FolderFd, name.constData(), 0);
             ::close(means.LockFd);
+        }
         ::close(means.FolderFd);
     }
 }

@@ -358,6 +358,7 @@ environments)
         windows_are 1 || fail "$variant: $(windows_count) windows"
     done
     running "$first" || fail "the first copy ended"
+    import -window root "$out/one-window.png"
     ;;
 
 cannot-listen)

@@ -271,6 +271,7 @@ TEST(SingleInstance, EndedCopyFreesTheFolderAndNoAnswerIsFalse)
         ASSERT_TRUE(first.Claim());
     }
     TSingleInstance next("key", runtime.path());
+    EXPECT_FALSE(QFileInfo::exists(next.LockFileName())) << "and so does its file";
     EXPECT_TRUE(next.Claim()) << "the lock goes with the copy that held it";
 
     TSingleInstance nobody("another key", runtime.path());
@@ -381,8 +382,8 @@ TEST(SingleInstance, OnlyAFolderOfTheUsersOwnHoldsTheFiles)
         EXPECT_FALSE(second.Claim()) << c.what << ": one folder, one window";
         EXPECT_TRUE(ActivateFromAnotherStart(second, 3000)) << c.what;
     }
-    EXPECT_TRUE(QDir(own).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size() > 0);
-    EXPECT_FALSE(QFileInfo::exists(own + QStringLiteral("/made"))) << "a link is never followed";
+    EXPECT_TRUE(QDir(own).isEmpty(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System))
+        << "the files of the copies went with them, and a link to the folder led nothing into it";
 }
 
 // The user's places depend on the user alone: starts from another session, su, sudo, ssh or cron
