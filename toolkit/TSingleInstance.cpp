@@ -410,13 +410,23 @@ bool TSingleInstance::Claim()
         return false;
     if (taken > 0)
         StartListening();
-    const bool held = std::any_of(FMeans.begin(), FMeans.end(), [](const TMeans& means) { return means.LockFd >= 0; });
-    if (!held && !FWarned) {
+    const auto holds = [this](bool placesOnly) {
+        return std::any_of(FMeans.begin(), FMeans.end(), [placesOnly](const TMeans& means) {
+            return means.LockFd >= 0 && (!placesOnly || !means.Folder.isEmpty());
+        });
+    };
+    // Said once: the program runs on either way.
+    if (!holds(true) && !FWarned) {
         FWarned = true;
-        qWarning("Nightglow: no private place for its lock and socket (%s: missing, not the user's own, or "
-                 "unusable; the settings folder is open to other users); a second start in this folder will open "
-                 "a second window",
-                 qPrintable(FPlaces));
+        if (holds(false))
+            qWarning("Nightglow: no private place for its lock and socket (%s: missing, not the user's own, or "
+                     "unusable); the settings folder, which no other user can open, is the lock itself",
+                     qPrintable(FPlaces));
+        else
+            qWarning("Nightglow: no private place for its lock and socket (%s: missing, not the user's own, or "
+                     "unusable; the settings folder is open to other users); a second start in this folder will "
+                     "open a second window",
+                     qPrintable(FPlaces));
     }
     return true;
 }

@@ -30,7 +30,7 @@
 #                  window, which a later start then raises
 #   no-place       (root) no private place at all (no /run/user/<uid>, /tmp/nightglow-<uid> made by
 #                  another user, a HOME nothing can be made in): a settings folder closed to others
-#                  still has one window, and a warning says so once for an open one
+#                  still has one window (said once), and a warning says so once for an open one
 # Scenarios that need root end with 77 ("skipped") otherwise. Screenshots go to the output folder.
 # usage: run_singlecopy.sh <program> <output folder> <scenario>
 set -uo pipefail
@@ -467,12 +467,13 @@ no-place)
     wait_for 100 has_main_window || fail "no window"
     second_start_forwards "$work/a"
     windows_are 1 || fail "$(windows_count) windows on one settings folder"
+    warned=$(grep -c 'no private place.*is the lock itself' "$work/program.log")
+    [ "$warned" -eq 1 ] || fail "the notice, said $warned times: $(cat "$work/program.log")"
     say "an open settings folder: unguarded, and said so once"
     settings_folder "$work/b"
-    : >"$work/program.log"
     start_program "$work/b"
     wait_for 100 windows_are 2 || fail "no window in the open folder"
-    warned=$(grep -c 'no private place' "$work/program.log")
+    warned=$(grep -c 'no private place.*will open a second window' "$work/program.log")
     [ "$warned" -eq 1 ] || fail "the warning, said $warned times: $(cat "$work/program.log")"
     ;;
 
