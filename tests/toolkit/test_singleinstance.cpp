@@ -14,6 +14,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -25,6 +26,7 @@
 #include <mutex>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <thread>
 
@@ -37,6 +39,7 @@
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -1055,4 +1058,79 @@ TEST(SingleInstance, EachCallersBudgetIsItsOwn)
         now += 1000;
         first.RunBudgets();
     }
+}
+
+// Many starts at once, in processes of their own, each starting and ending again and again: at no
+// moment do two hold the folder, though lock files go with their copies while others open them.
+TEST(SingleInstance, ManyStartsAtOnceHoldTheFolderOneAtATime)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString shared = PrivateFolder(scratch.path() + QStringLiteral("/tmp"), 01777);
+    // One place: a lock file taken while it goes is not held twice there either.
+    const std::vector<TSingleInstance::TPlace> places = {{shared + QStringLiteral("/ng"), true}};
+    constexpr int Starts = 24;
+    constexpr int RunMs = 300; // each start's round of starting and ending
+    int go[2];
+    int report[2];
+    ASSERT_EQ(::pipe(go), 0);
+    ASSERT_EQ(::pipe(report), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < Starts; ++i) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(go[1]);
+            char byte;
+            (void)!::read(go[0], &byte, 1); // all start together, when the parent lets go
+            const auto now = [] {
+                timespec t{};
+                ::clock_gettime(CLOCK_MONOTONIC, &t);
+                return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+            };
+            unsigned seed = static_cast<unsigned>(::getpid());
+            for (const long long end = now() + RunMs * 1000000LL; now() < end;) {
+                {
+                    TSingleInstance start("key", places, QString());
+                    if (start.Claim()) {
+                        const long long from = now();
+                        ::usleep(static_cast<useconds_t>(::rand_r(&seed) % 1000));
+                        const QByteArray line = QByteArray::number(from) + ' ' + QByteArray::number(now()) + '\n';
+                        (void)!::write(report[1], line.constData(), static_cast<std::size_t>(line.size()));
+                    }
+                } // the copy ends: its sockets, then its locks, then its lock files go
+                ::usleep(static_cast<useconds_t>(::rand_r(&seed) % 300));
+            }
+            ::_exit(0);
+        }
+        children.push_back(child);
+    }
+    ::close(go[0]);
+    ::close(report[1]);
+    ::close(go[1]);
+    QByteArray all;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(report[0], buffer, sizeof(buffer))) > 0;)
+        all.append(buffer, n);
+    ::close(report[0]);
+    for (const pid_t child : children) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a start failed: " << status;
+    }
+    std::vector<std::pair<long long, long long>> held;
+    for (const QByteArray& line : all.split('\n')) {
+        const QList<QByteArray> times = line.split(' ');
+        if (times.size() == 2)
+            held.emplace_back(times[0].toLongLong(), times[1].toLongLong());
+    }
+    std::sort(held.begin(), held.end());
+    EXPECT_GE(held.size(), static_cast<std::size_t>(Starts)) << "the folder was seldom held";
+    int overlaps = 0;
+    long long free = 0; // when every hold so far had ended
+    for (const auto& [from, to] : held) {
+        overlaps += from < free ? 1 : 0;
+        free = std::max(free, to);
+    }
+    EXPECT_EQ(overlaps, 0) << "two copies held the folder at once, " << overlaps << " times in " << held.size();
 }
