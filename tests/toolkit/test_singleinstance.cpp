@@ -2,7 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One running copy per user and settings folder: who is first, the request to come forward, and
 // the names that must fit a socket path; what lies at the lock's name, which folder is trusted, and
-// callers that hang up, say nothing, say too much or are another user.
+// callers that hang up, say nothing, say too much, take their time or are another user; where the
+// copies meet whatever each start's environment, places that come and go, a copy that cannot
+// listen, a start meeting an exiting copy, no private place at all, and many starts at once.
 #include "TSingleInstance.h"
 
 #include <QApplication>
