@@ -89,9 +89,10 @@ cleanup() {
     xsession_stop
     [ "$scenario" = bind-mount ] && umount "$work/b" 2>/dev/null
     # The files the run's copies left in the user's places (a copy leaves its lock file).
-    local stem place
-    for stem in "${stems[@]}"; do
-        for place in $(places) "${XDG_RUNTIME_DIR:-}"; do
+    local entry stem place
+    for entry in "${stems[@]}"; do
+        stem=${entry#*:}
+        for place in $(places "${entry%%:*}") "${XDG_RUNTIME_DIR:-}"; do
             [ -n "$place" ] && rm -rf "${place:?}/$stem.lock" "${place:?}/$stem.socket"
         done
     done
@@ -115,7 +116,7 @@ settings_folder() {
     mkdir -p "$1"
     printf '59\r\n181\r\n0\r\n12\r\n0\r\n0\r\n0\r\n00\r\n00\r\n0\r\n0\r\n0\r\n' >"$1/mfpref.ini"
     [ -z "${2:-}" ] || chown -R "$2:$2" "$1"
-    stems+=("$(stem_of "$1")")
+    stems+=("${2:-$uid}:$(stem_of "$1" "${2:-$uid}")")
 }
 # Starts the program in folder $1 (as uid $2 when given); its pid goes into $app.
 start_program() {
@@ -137,11 +138,11 @@ second_start_forwards() {
     [ "$status" -eq 0 ] || fail "a second start in $1 ended with status $status ($(tail -n2 "$work/program.log"))"
 }
 uid=$(id -u)
-# The name of a copy's files for settings folder $1: a hash of the user and the folder's device and
-# inode.
-stem_of() { printf '%s\0%s:%s' "$uid" "$(stat -L -c %d "$1")" "$(stat -L -c %i "$1")" | sha256sum | cut -c1-32; }
-# The places a copy of this user holds its lock in, as the program takes them.
-places() { echo "/run/user/$uid" "/tmp/nightglow-$uid"; }
+# The name of a copy's files for settings folder $1 (of user $2, this one unless told): a hash of
+# the user and the folder's device and inode.
+stem_of() { printf '%s\0%s:%s' "${2:-$uid}" "$(stat -L -c %d "$1")" "$(stat -L -c %i "$1")" | sha256sum | cut -c1-32; }
+# The places a copy of this user (or of user $1) holds its lock in, as the program takes them.
+places() { echo "/run/user/${1:-$uid}" "/tmp/nightglow-${1:-$uid}"; }
 # The socket a running copy for folder $1 listens on, in the first place that has it.
 socket_of() {
     local place
