@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QMetaObject>
 
 #include <algorithm>
 
@@ -76,11 +77,34 @@ void TImage::SetPictureLoader(std::function<QPixmap()> loader)
     update();
 }
 
+void TImage::LetPictureGo()
+{
+    if (FLoader)
+        FPicture = QPixmap(); // read again when it is next drawn
+}
+
 void TImage::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    if (FLoader)
-        FPicture = QPixmap(); // read again when it is next shown
+    if (!FLoader || FPicture.isNull())
+        return;
+    if (!isHidden()) {
+        LetPictureGo(); // its window is going away: nothing of it is drawn until it comes back
+        return;
+    }
+    // Hidden on its own: it may be shown again before anything is drawn. Posted at normal
+    // priority, this comes before the drawing of the step, which Qt posts at low priority.
+    if (FLetGoPending)
+        return;
+    FLetGoPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FLetGoPending = false;
+            if (!isVisible())
+                LetPictureGo();
+        },
+        Qt::QueuedConnection);
 }
 
 void TImage::SetPointerShape(Qt::CursorShape shape)

@@ -27,7 +27,9 @@ public:
     void SetPicture(const QPixmap& picture);
     // The picture from a loader: read when it is first needed (shown or asked for) and let go
     // again when the control is hidden, so that of many stacked pictures only the one shown holds
-    // its pixels.
+    // its pixels, and a hidden window none. A control hidden on its own lets go once the event
+    // that hid it is over, so that one hidden and shown again in the same step (a stack of pictures
+    // that hides them all and shows one) reads it once; one whose window is hidden lets go at once.
     void SetPictureLoader(std::function<QPixmap()> loader);
     // Whether the picture's pixels are held now (a picture set outright always is).
     bool PictureLoaded() const { return !FLoader || !FPicture.isNull(); }
@@ -72,8 +74,11 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void LetPictureGo();
+
     mutable QPixmap FPicture;
     std::function<QPixmap()> FLoader;
+    bool FLetGoPending = false; // hidden on its own: lets go after this event unless shown again
     bool FStretch = false;
     int FKeyHeld = 0; // the key that holds the button down, 0 when none
     std::optional<Qt::CursorShape> FPointerShape; // until the pointer first comes over

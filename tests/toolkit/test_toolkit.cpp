@@ -36,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -440,6 +441,50 @@ TEST_F(Picture, PointerShapeOverThePicture)
     Lower->setAttribute(Qt::WA_UnderMouse, true);
     Lower->SetPointerShape(Qt::PointingHandCursor);
     EXPECT_EQ(Lower->cursor().shape(), Qt::PointingHandCursor);
+}
+
+// A picture from a loader is read when it is drawn and let go while nothing shows it: at once when
+// its window goes, after the event when it is hidden on its own, and not at all when it is shown
+// again in the same step (a stack of pictures that hides them all and shows one).
+TEST_F(Picture, ALoadedPictureIsReadWhenDrawnAndLetGoWhileHidden)
+{
+    int reads = 0;
+    Lower->SetPictureLoader([&reads] {
+        ++reads;
+        QPixmap green(50, 50);
+        green.fill(Qt::green);
+        return green;
+    });
+    const auto draw = [this] { (void)Parent.grab(); };
+    const auto settle = [] { QCoreApplication::processEvents(); };
+    Parent.show();
+    draw();
+    EXPECT_EQ(reads, 1);
+    EXPECT_TRUE(Lower->PictureLoaded());
+    EXPECT_EQ(Parent.grab().toImage().pixelColor(40, 40), QColor(Qt::green));
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool loadedAfter; // once the event is over
+        int readsAfterDrawing;
+    };
+    const Step steps[] = {
+        {"hidden and shown in one step", [this] { Lower->hide(); Lower->show(); }, true, 1},
+        {"hidden on its own", [this] { Lower->hide(); }, false, 1},
+        {"shown again", [this] { Lower->show(); }, true, 2},
+        {"its window hidden", [this] { Parent.hide(); EXPECT_FALSE(Lower->PictureLoaded()) << "at once"; }, false, 2},
+        {"its window shown", [this] { Parent.show(); }, true, 3},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        settle();
+        if (Parent.isVisible())
+            draw();
+        EXPECT_EQ(Lower->PictureLoaded(), step.loadedAfter);
+        EXPECT_EQ(reads, step.readsAfterDrawing);
+    }
 }
 
 // A picture drawn at twice the size (device-pixel ratio 2) covers the place of its 1x picture:
