@@ -447,8 +447,14 @@ void TForm1::SetPictureLoaders()
     // drawn costs nothing to read again: its image lies over the embedded pixels.
     for (TImage* image : findChildren<TImage*>()) {
         const QString name = image->property(AssetNameProperty).toString();
-        if (!name.isEmpty())
-            image->SetPictureLoader([this, name] { return AssetPixmap(name, FPictureRatio); });
+        if (name.isEmpty())
+            continue;
+        image->SetPictureLoader([this, name] { return AssetPixmap(name, FPictureRatio); });
+        // A picture packed in bands is drawn from them: the shown window holds none of it.
+        if (const int bands = Assets::ReadyBandCount(name, FPictureRatio))
+            image->SetBandLoader(bands, [this, name](int band) {
+                return QPixmap::fromImage(Assets::ReadyBand(name, FPictureRatio, band));
+            });
     }
     for (int n = 1; n <= 28; ++n)
         MoonPicture(n)->SetPictureLoader(MoonPictureLoader(n));

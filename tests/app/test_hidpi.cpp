@@ -294,10 +294,15 @@ TEST_F(HighDensity, AHiddenWindowHoldsNoPictureAndDrawsTheSameOnesWhenShown)
     while (Form->Timer1->Enabled())
         Form->Timer1Timer(); // the animation at its end: one moon picture shown
     (void)Form->grab();
-    std::vector<std::pair<TImage*, QImage>> drawn;
+    struct TDrawn {
+        TImage* image;
+        QImage picture;
+        int bandsRead;
+    };
+    std::vector<TDrawn> drawn;
     for (TImage* image : Form->findChildren<TImage*>())
         if (image->isVisibleTo(Form.get()) && !image->Picture().isNull())
-            drawn.emplace_back(image, image->Picture().toImage());
+            drawn.push_back({image, image->Picture().toImage(), image->BandsRead()});
     EXPECT_GE(drawn.size(), 1u + 1 + 4 + 2 + 1 + 2 + 4) << "background, a moon, phase icons, captions, map, marks, faces";
 
     Form->Button2Click();
@@ -311,12 +316,23 @@ TEST_F(HighDensity, AHiddenWindowHoldsNoPictureAndDrawsTheSameOnesWhenShown)
 
     Form->Open1Click();
     QApplication::processEvents();
-    (void)Form->grab();
-    for (const auto& [image, picture] : drawn) {
-        SCOPED_TRACE(image->objectName().toStdString());
-        EXPECT_TRUE(image->PictureLoaded()) << "read again when drawn";
-        EXPECT_EQ(image->Picture().toImage(), picture);
+    const QImage shown = Form->grab().toImage();
+    if (Form->devicePixelRatioF() == 2.0) {
+        EXPECT_FALSE(Form->Image29->PictureLoaded()) << "the background is drawn from its bands, none held";
     }
+    for (const TDrawn& d : drawn) {
+        SCOPED_TRACE(d.image->objectName().toStdString());
+        // A picture packed in bands is drawn from them and holds none of its pixels afterwards.
+        if (d.image->BandsRead() > d.bandsRead) {
+            EXPECT_FALSE(d.image->PictureLoaded()) << "drawn from its bands";
+        } else {
+            EXPECT_TRUE(d.image->PictureLoaded()) << "read again when drawn";
+        }
+        EXPECT_EQ(d.image->Picture().toImage(), d.picture);
+    }
+    // Drawn from bands or whole, the window is the same.
+    Form->Image29->SetPicture(Form->Image29->Picture());
+    EXPECT_EQ(Form->grab().toImage(), shown);
 }
 
 TEST_F(HighDensity, FaceAndPicturesFollowTheWindowsRatioWhenItChanges)

@@ -74,6 +74,14 @@ TEST(ReadyPictures, SamePixelsAsTheFilesStoredAsDrawnOrPacked)
         // premultiplied: either is copied onto the window as it is.
         EXPECT_EQ(picture.format(), name.endsWith(QLatin1String(".bmp")) ? QImage::Format_RGB32
                                                                          : QImage::Format_ARGB32_Premultiplied);
+        if (const int bands = Assets::ReadyBandCount(name)) {
+            EXPECT_FALSE(ReadyData(name).isValid()) << "stored in bands only";
+            for (int band = 0; band < bands; ++band)
+                EXPECT_NE(ReadyData(name + QStringLiteral(".band%1").arg(band)).compressionAlgorithm(),
+                          QResource::NoCompression)
+                    << "band " << band << " packed";
+            continue;
+        }
         const QResource data = ReadyData(name);
         ASSERT_TRUE(data.isValid());
         if (IsMoonPicture(name) || IsDoubleSize(name)) {
@@ -120,6 +128,49 @@ TEST(ReadyPictures, TwiceTheSizeForDenserScreens)
         EXPECT_EQ(QPixmap::fromImage(picture).devicePixelRatio(), c.pictureRatio);
     }
     EXPECT_TRUE(Assets::ReadyPicture(QStringLiteral("no such picture.bmp"), 2.0).isNull());
+}
+
+// The double-size background is packed in bands of whole rows, all as high as the first but the
+// last: stacked, they are the picture; each is drawn at the ratio of the picture it is part of.
+TEST(ReadyPictures, BandsOfALargePictureStackUpToIt)
+{
+    struct Case {
+        const char* name;
+        qreal ratio;
+        int bands; // 0: stored whole
+    };
+    const Case cases[] = {
+        {"background.bmp", 2.0, 16}, {"background.bmp", 1.5, 16}, {"background@2x.bmp", 1.0, 16},
+        {"background.bmp", 1.0, 0},  {"map.bmp", 2.0, 0},         {"Image7.bmp", 2.0, 0},
+        {"no such picture.bmp", 2.0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 at %2").arg(QLatin1String(c.name)).arg(c.ratio).toStdString());
+        EXPECT_EQ(Assets::ReadyBandCount(QLatin1String(c.name), c.ratio), c.bands);
+        if (c.bands == 0)
+            continue;
+        const QImage whole = Assets::ReadyPicture(QLatin1String(c.name), c.ratio);
+        ASSERT_FALSE(whole.isNull());
+        int top = 0;
+        int firstHeight = 0;
+        for (int band = 0; band < c.bands; ++band) {
+            SCOPED_TRACE(band);
+            const QImage part = Assets::ReadyBand(QLatin1String(c.name), c.ratio, band);
+            ASSERT_FALSE(part.isNull());
+            if (band == 0) {
+                firstHeight = part.height();
+            } else if (band < c.bands - 1) {
+                EXPECT_EQ(part.height(), firstHeight);
+            }
+            EXPECT_EQ(part.devicePixelRatio(), whole.devicePixelRatio());
+            EXPECT_EQ(part, whole.copy(0, top, whole.width(), part.height()));
+            top += part.height();
+        }
+        EXPECT_EQ(top, whole.height()) << "the bands cover the picture and no more";
+        EXPECT_TRUE(Assets::ReadyBand(QLatin1String(c.name), c.ratio, c.bands).isNull());
+        EXPECT_EQ(whole.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                  Read(QStringLiteral("background@2x.bmp")).first());
+    }
 }
 
 // A packed picture's pixels are its own: they outlive the call that unpacked them and every copy

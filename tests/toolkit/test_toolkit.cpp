@@ -487,6 +487,87 @@ TEST_F(Picture, ALoadedPictureIsReadWhenDrawnAndLetGoWhileHidden)
     }
 }
 
+// A picture drawn from bands reads only the bands behind what it draws, holds none of them
+// afterwards, and looks as the whole picture does. Bands that would have to be scaled (each
+// smoothed without its neighbours' rows) or that do not cover the control give way to the whole
+// picture.
+TEST(PictureBands, DrawnFromTheBandsBehindThePartAndLetGo)
+{
+    // 12 rows in three bands of 5, 5 and 2.
+    QImage whole(8, 12, QImage::Format_RGB32);
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x)
+            whole.setPixelColor(x, y, QColor(20 * x, 20 * y, 128));
+    const int heights[] = {5, 5, 2};
+    std::vector<int> reads;
+    qreal bandRatio = 1.0;
+    const auto bandOf = [&](int k) {
+        reads.push_back(k);
+        QImage part = whole.copy(0, k * 5, 8, heights[k]);
+        if (bandRatio != 1.0) {
+            part = part.scaled(part.size() * 2);
+            part.setDevicePixelRatio(bandRatio);
+        }
+        return QPixmap::fromImage(part);
+    };
+    QWidget parent;
+    parent.resize(8, 12);
+    auto* image = new TImage(&parent);
+    image->setGeometry(0, 0, 8, 12);
+    const auto useBands = [&] {
+        image->SetPictureLoader([&] { return QPixmap::fromImage(whole); });
+        image->SetBandLoader(3, bandOf);
+    };
+    useBands();
+    parent.show();
+
+    const QImage expected = [&] {
+        QWidget reference;
+        reference.resize(8, 12);
+        auto* plain = new TImage(&reference);
+        plain->setGeometry(0, 0, 8, 12);
+        plain->SetPicture(QPixmap::fromImage(whole));
+        return reference.grab().toImage();
+    }();
+    EXPECT_EQ(parent.grab().toImage(), expected);
+    EXPECT_FALSE(image->PictureLoaded()) << "the whole picture is not read for drawing";
+    EXPECT_EQ(image->BandsRead(), 3);
+
+    struct Part {
+        QRect area;
+        std::vector<int> bands;
+    };
+    const Part parts[] = {
+        {QRect(0, 0, 8, 2), {0}}, {QRect(2, 6, 3, 3), {1}},    {QRect(0, 4, 8, 2), {0, 1}},
+        {QRect(0, 11, 8, 1), {2}}, {QRect(0, 0, 8, 12), {0, 1, 2}},
+    };
+    for (const Part& part : parts) {
+        SCOPED_TRACE(part.area.y());
+        reads.clear();
+        QImage shot(8, 12, QImage::Format_RGB32);
+        shot.fill(Qt::black);
+        image->render(&shot, part.area.topLeft(), QRegion(part.area));
+        EXPECT_EQ(reads, part.bands);
+        EXPECT_EQ(shot.copy(part.area), expected.copy(part.area));
+    }
+    EXPECT_FALSE(image->PictureLoaded());
+
+    struct Fallback {
+        const char* what;
+        QSize control;
+        qreal ratio;
+    };
+    const Fallback fallbacks[] = {{"bands of another density", {8, 12}, 2.0}, {"a control of another size", {8, 10}, 1.0}};
+    for (const Fallback& f : fallbacks) {
+        SCOPED_TRACE(f.what);
+        bandRatio = f.ratio;
+        image->resize(f.control);
+        useBands();
+        (void)parent.grab();
+        EXPECT_TRUE(image->PictureLoaded()) << "drawn from the whole picture";
+    }
+}
+
 // A picture drawn at twice the size (device-pixel ratio 2) covers the place of its 1x picture:
 // stretched over a control of the 1x size it is copied, not scaled, and unstretched it fills the
 // same rectangle.
