@@ -270,7 +270,7 @@ void TImage::DrawPart(QPainter& painter, const QPixmap& picture, const QRect& ar
 
 bool TImage::DrawBands(const QRegion& region)
 {
-    // The bands of this drawing only: each read once, all let go when it is done.
+    // The bands of this drawing only, each read once.
     std::vector<QPixmap> bands(static_cast<std::size_t>(FBandCount));
     const auto band = [&](int k) -> const QPixmap& {
         QPixmap& held = bands[static_cast<std::size_t>(k)];
@@ -294,15 +294,17 @@ bool TImage::DrawBands(const QRegion& region)
     // show its edges; and they must cover the control.
     if (FBandsSize != size() || FBandRatio != devicePixelRatioF())
         return false;
+    // One band at a time, let go before the next is read.
     QPainter painter(this);
-    for (const QRect& part : region) {
-        const QRect area = part & rect();
-        if (area.isEmpty())
+    const QRect bounds = region.boundingRect() & rect();
+    for (int k = bounds.top() / FBandHeight; !bounds.isEmpty() && k <= std::min(FBandCount - 1, bounds.bottom() / FBandHeight); ++k) {
+        const int top = k * FBandHeight;
+        const QRegion inBand = region & QRect(0, top, width(), FBandHeight);
+        if (inBand.isEmpty())
             continue;
-        for (int k = area.top() / FBandHeight; k <= std::min(FBandCount - 1, area.bottom() / FBandHeight); ++k) {
-            const int top = k * FBandHeight;
-            DrawPart(painter, band(k), area & QRect(0, top, width(), FBandHeight), top);
-        }
+        for (const QRect& area : inBand)
+            DrawPart(painter, band(k), area, top);
+        bands[static_cast<std::size_t>(k)] = QPixmap();
     }
     return true;
 }

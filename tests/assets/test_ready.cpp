@@ -84,7 +84,8 @@ TEST(ReadyPictures, SamePixelsAsTheFilesStoredAsDrawnOrPacked)
         }
         const QResource data = ReadyData(name);
         ASSERT_TRUE(data.isValid());
-        if (IsMoonPicture(name) || IsDoubleSize(name)) {
+        const bool storedAsDrawn = name == QLatin1String("map@2x.bmp") || (!IsMoonPicture(name) && !IsDoubleSize(name));
+        if (!storedAsDrawn) {
             EXPECT_NE(data.compressionAlgorithm(), QResource::NoCompression) << "packed: only the one shown is unpacked";
             EXPECT_TRUE(picture.constBits() < data.data() || picture.constBits() >= data.data() + data.size());
             continue;
@@ -95,8 +96,9 @@ TEST(ReadyPictures, SamePixelsAsTheFilesStoredAsDrawnOrPacked)
         EXPECT_LE(picture.constBits() + picture.sizeInBytes(), data.data() + data.size())
             << "drawn from the embedded data, not from a copy";
     }
-    // At 1x: the window's 15 pictures other than the moons, its 6 icons and the 28 tray icons.
-    EXPECT_EQ(plain, 15 + 6 + 28);
+    // At 1x: the window's 15 pictures other than the moons, its 6 icons and the 28 tray icons;
+    // at 2x the map, which the blinking place marker draws from every few seconds.
+    EXPECT_EQ(plain, 15 + 6 + 28 + 1);
 }
 
 // Above 1x the double-size picture where there is one, with a ratio of 2 so that it covers its 1x
