@@ -443,8 +443,8 @@ std::function<QPixmap()> TForm1::MoonPictureLoader(int number) const
 void TForm1::SetPictureLoaders()
 {
     // Every picture is read when it is drawn: a packed one (every moon, and above 1x every
-    // picture) is unpacked then, and a hidden window holds none of them unpacked. One stored as
-    // drawn costs nothing to read again: its image lies over the embedded pixels.
+    // picture but the map) is unpacked then, and a hidden window holds none of them unpacked. One
+    // stored as drawn costs nothing to read again: its image lies over the embedded pixels.
     for (TImage* image : findChildren<TImage*>()) {
         const QString name = image->property(AssetNameProperty).toString();
         if (name.isEmpty())
