@@ -27,7 +27,6 @@
 #include <QApplication>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QHash>
 #include <QIcon>
 #include <QMenu>
 #include <QMetaObject>
@@ -55,11 +54,10 @@ QPixmap AssetPixmap(const QString& name, qreal ratio)
     return QPixmap::fromImage(Assets::ReadyPicture(name, ratio));
 }
 
-// A picture with the name it was read by, so that a control can read it anew when the window's
-// device-pixel ratio changes.
+// A picture by the name it is read by. The control reads it when it first draws it, for the
+// window's ratio then, and lets it go while it is hidden (see SetPictureLoaders).
 struct TAssetPicture {
     QString Name;
-    QPixmap Pixmap;
 };
 
 // The control's property that keeps the name of the picture it shows.
@@ -67,7 +65,7 @@ const char* const AssetNameProperty = "nightglowAsset";
 
 TAssetPicture Asset(const QString& name)
 {
-    return {name, AssetPixmap(name, WindowFonts::StartRatio())};
+    return {name};
 }
 
 // Likewise for an icon, with all its sizes; the ready form needs no image plugin.
@@ -148,6 +146,7 @@ TForm1::TForm1(TMessageSink* messages, QWidget* parent)
         connect(TTrayHost::Shared(), &TTrayHost::Changed, this, [this] { NotificationAreaChanged(); });
     });
     CreateKeyboardOrderAndNames();
+    SetPictureLoaders();
 
     FormCreate(this);
 }
@@ -181,7 +180,6 @@ TImage* NewImage(QWidget* parent, const char* name, const QRect& bounds, const T
     auto* image = new TImage(parent);
     image->setObjectName(QString::fromLatin1(name));
     image->setGeometry(bounds);
-    image->SetPicture(picture.Pixmap);
     if (!picture.Name.isEmpty())
         image->setProperty(AssetNameProperty, picture.Name);
     return image;
@@ -265,9 +263,7 @@ void TForm1::CreatePhasePicture()
         // Two pictures sit a few pixels off the common place, so that their discs line up.
         const int top = Assets::MoonPictureTop + Assets::MoonPictureDrop(n);
         TImage* image = NewImage(Panel1, names[n - 1], QRect(5, top, 300, 300));
-        // Read when shown and let go when hidden: only the picture on screen holds its pixels.
-        image->SetPictureLoader(MoonPictureLoader(n));
-        image->hide();
+        image->hide(); // read when shown (SetPictureLoaders): only the picture on screen holds its pixels
         *members[n - 1] = image;
         FMoonPictures[static_cast<std::size_t>(n)] = image;
     }
@@ -355,7 +351,6 @@ void TForm1::CreateCalendarAndMap()
     latlongmap->hide();
 
     prick = NewImage(Panelmap, "prick", QRect(180, 32, 5, 5), Asset(QStringLiteral("prick.ico")));
-    // Pictures shown twice are read once; the controls share them.
     const TAssetPicture across = Asset(QStringLiteral("hline.bmp"));
     const TAssetPicture upright = Asset(QStringLiteral("vline.bmp"));
     vansterhoger1 = NewImage(Panelmap, "vansterhoger1", QRect(0, 32, 360, 1), across);
@@ -445,6 +440,26 @@ std::function<QPixmap()> TForm1::MoonPictureLoader(int number) const
     return [this, number] { return AssetPixmap(QStringLiteral("Image%1.bmp").arg(number), FPictureRatio); };
 }
 
+void TForm1::SetPictureLoaders()
+{
+    // Every picture is read when it is drawn: a packed one (every moon, and above 1x every
+    // picture but the map) is unpacked then, and a hidden window holds none of them unpacked. One
+    // stored as drawn costs nothing to read again: its image lies over the embedded pixels.
+    for (TImage* image : findChildren<TImage*>()) {
+        const QString name = image->property(AssetNameProperty).toString();
+        if (name.isEmpty())
+            continue;
+        image->SetPictureLoader([this, name] { return AssetPixmap(name, FPictureRatio); });
+        // A picture packed in bands is drawn from them: the shown window holds none of it.
+        if (const int bands = Assets::ReadyBandCount(name, FPictureRatio))
+            image->SetBandLoader(bands, [this, name](int band) {
+                return QPixmap::fromImage(Assets::ReadyBand(name, FPictureRatio, band));
+            });
+    }
+    for (int n = 1; n <= 28; ++n)
+        MoonPicture(n)->SetPictureLoader(MoonPictureLoader(n));
+}
+
 void TForm1::DevicePixelRatioChanged(qreal ratio)
 {
     if (ratio <= 0 || ratio == FPictureRatio)
@@ -459,19 +474,8 @@ void TForm1::DevicePixelRatioChanged(qreal ratio)
     }
     FitCreditLine();
 
-    // The pictures: each read once more from the set for the new ratio, shared ones once.
-    QHash<QString, QPixmap> read;
-    for (TImage* image : findChildren<TImage*>()) {
-        const QString name = image->property(AssetNameProperty).toString();
-        if (name.isEmpty())
-            continue;
-        auto it = read.find(name);
-        if (it == read.end())
-            it = read.insert(name, AssetPixmap(name, ratio));
-        image->SetPicture(*it);
-    }
-    for (int n = 1; n <= 28; ++n)
-        MoonPicture(n)->SetPictureLoader(MoonPictureLoader(n));
+    // The pictures: each read again, from the set for the new ratio, when it is next drawn.
+    SetPictureLoaders();
 }
 
 void TForm1::WatchDevicePixelRatio()

@@ -382,6 +382,8 @@ private:
     void FitCreditLine();
     // Reads moon picture number 1 … 28 for the window's present ratio.
     std::function<QPixmap()> MoonPictureLoader(int number) const;
+    // Gives every picture control its loader, for the ratio of the moment it draws.
+    void SetPictureLoaders();
     // Follows the window's screen and the screens' scales, for DevicePixelRatioChanged.
     void WatchDevicePixelRatio();
     void CheckDevicePixelRatio();
