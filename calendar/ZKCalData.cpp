@@ -76,9 +76,12 @@ TDateTime LocalTime(const TimeFunc::TDayEvent& Event, long double T, TDateTime D
 
 void TZKCalendar::CalcMoonData(TDateTime Date, double TimeOffset)
 {
-    // The selected local date-time, as the instant it is.
     const long double T = TimeOffset / 24.0L;
-    FAstroData.MoonDistance = TimeFunc::MoonDistance(static_cast<TDateTime>(Date - T));
+    // The distance of the present moment of the selected day: the clock's time of day on that
+    // date, as the instant it is at the offset; so a window left open follows the clock with
+    // every refresh, whenever the date was picked.
+    const long double Present = std::floor(Date) + DateUtils::TimeNow();
+    FAstroData.MoonDistance = TimeFunc::MoonDistance(static_cast<TDateTime>(Present - T));
 
     // The day's own minimum is asked for twice by the trend rule; it is the same number both times.
     const long double Before = DailyMinimumIllumination(Date - 1);
