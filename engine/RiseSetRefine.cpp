@@ -26,7 +26,11 @@ constexpr int RefineSteps = 12;
 // The day search's pieces: the transits, and beyond PolarCutLatitude every 1/PolarCuts day too.
 constexpr int PolarCuts = 12;
 constexpr int MaxCuts = 8 + PolarCuts;
-constexpr long double PolarCutLatitude = 75;
+constexpr long double PolarCutLatitude = 66;
+// The search of the highest or lowest altitude near a transit: its first half-width in days and
+// its steps, each halving it.
+constexpr long double ExtremumWidth = 0.08L;
+constexpr int ExtremumSteps = 6;
 // Hour angle gained per day: the Earth's turn less the body's own motion in right ascension.
 constexpr long double SunHourRate = 360.0L;
 constexpr long double MoonHourRate = 347.8L;
@@ -100,6 +104,31 @@ TCut HourAngleCut(bool IsSun, long double Target, long double Guess, long double
     return {t, s.Above};
 }
 
+// The highest (Highest) or lowest altitude near a transit cut: where the body's own motion in
+// declination is fast against the turn of the sky (near the poles) the altitude peaks minutes to
+// hours off the meridian, and a grazing crossing pair lies around the peak, not the transit.
+TCut ExtremumNear(bool IsSun, const TCut& Cut, bool Highest, long double Latitude, long double Longitude)
+{
+    const long double sense = Highest ? 1 : -1;
+    TCut best = Cut;
+    long double width = ExtremumWidth;
+    for (int i = 0; i < ExtremumSteps; ++i, width /= 2) {
+        const long double before = sense * SkyAt(IsSun, best.At - width, Latitude, Longitude).Above;
+        const long double after = sense * SkyAt(IsSun, best.At + width, Latitude, Longitude).Above;
+        const long double here = sense * best.Above;
+        // The vertex of the parabola through the three, kept within the two outer ones.
+        const long double curvature = before - 2 * here + after;
+        long double shift = curvature < 0 ? width * (before - after) / (2 * curvature) : (after > before ? width : -width);
+        shift = std::fmax(-width, std::fmin(width, shift));
+        if (shift == 0)
+            continue;
+        const TCut moved{best.At + shift, SkyAt(IsSun, best.At + shift, Latitude, Longitude).Above};
+        if (sense * moved.Above > here)
+            best = moved;
+    }
+    return best;
+}
+
 } // namespace
 
 namespace Detail {
@@ -150,11 +179,16 @@ void SearchDay(bool IsSun, long double Start, long double Latitude, long double 
         for (int k = 0; k < 3 && c.At < Start + 1 && n < 7; ++k) {
             const long double previous = c.At;
             if (c.At > Start) {
+                TCut cut = c;
+                if (std::fabs(Latitude) > PolarCutLatitude) {
+                    cut = ExtremumNear(IsSun, c, target == 0, Latitude, Longitude);
+                    cut.At = std::fmax(Start, std::fmin(Start + 1, cut.At));
+                }
                 // Kept in time order.
                 int slot = n++;
-                for (; slot > 0 && cuts[slot - 1].At > c.At; --slot)
+                for (; slot > 0 && cuts[slot - 1].At > cut.At; --slot)
                     cuts[slot] = cuts[slot - 1];
-                cuts[slot] = c;
+                cuts[slot] = cut;
             }
             c = HourAngleCut(IsSun, target, c.At + 360 / rate, Latitude, Longitude);
             if (!(c.At > previous))
