@@ -166,6 +166,12 @@ long double EccentricityFactor(int m, long double E)
     }
 }
 
+// Meeus 40.1: sine of the horizontal parallax at a distance in kilometres.
+long double SinParallax(long double MoonDistanceKm)
+{
+    return SinDeg(SolarParallaxArcsec / 3600) / (MoonDistanceKm / AstronomicalUnitKm);
+}
+
 } // namespace
 
 namespace Detail {
@@ -228,6 +234,11 @@ void MoonGeometric(TBodyPosition& Pos, long double T)
     Pos.Distance = 385000.56L + s.SumR / 1000;
 }
 
+long double MoonHorizontalParallax(long double MoonDistanceKm)
+{
+    return ArcSinDeg(SinParallax(MoonDistanceKm));
+}
+
 void MakeTopocentricAt(TBodyPosition& Pos, TDateTime DT, long double Latitude, long double Longitude,
                        long double Height, long double MoonDistanceKm)
 {
@@ -237,8 +248,7 @@ void MakeTopocentricAt(TBodyPosition& Pos, TDateTime DT, long double Latitude, l
     const long double u = ArcTanDeg(EarthAxisRatioSquared * TanDeg(Latitude));
     const long double rhoSinPhi = EarthAxisRatio * SinDeg(u) + (Height / EarthEquatorialRadiusM) * SinDeg(Latitude);
     const long double rhoCosPhi = CosDeg(u) + (Height / EarthEquatorialRadiusM) * CosDeg(Latitude);
-    // Meeus 40.1: horizontal parallax.
-    const long double sinP = SinDeg(SolarParallaxArcsec / 3600) / (MoonDistanceKm / AstronomicalUnitKm);
+    const long double sinP = SinParallax(MoonDistanceKm);
     Pos.Parallax = ArcSinDeg(sinP);
     const long double H = SiderealTime(DT) - Longitude - alpha;
     // Meeus 40.2 and 40.3

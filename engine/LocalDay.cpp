@@ -1,0 +1,184 @@
+// SPDX-FileCopyrightText: 2026 The Nightglow authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The rises, sets and transits of the user's local day, chosen from the UT days it touches.
+#include "TimeFunc.h"
+
+#include "EngineDetail.h"
+#include "MyMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace TimeFunc {
+
+using namespace Detail;
+
+namespace {
+
+// Instants of one event seen from different UT days or estimates lie minutes apart (hours where
+// the single step is far off), two events of one kind most of a day: the window that counts
+// instants as one event.
+constexpr long double SameEvent = 0.1L;
+// A candidate this far outside the local day can still be refined into it.
+constexpr long double CandidateReach = 0.25L;
+// The UT days a local day can touch, and the candidates of one kind they give.
+constexpr int MaxDays = 2;
+constexpr int MaxCandidates = 3 * MaxDays;
+
+// One instant of an event as a single step places it: its own UT day's estimate (Shift 0) or the
+// estimate moved by a whole day (an event the reduction into the day moved away).
+struct TCandidate {
+    TDateTime At;
+    int Preference; // 0 the step's own event within its UT day, 1 the step's own elsewhere, 2 moved
+    TDateTime D0;   // the step's UT day
+};
+
+// The kind's candidates of every step within reach of the local day [Start, Start + 1).
+int Candidates(const TRiseSetInput* Inputs, const TSingleStep* Steps, int Days, TSkyEvent Kind, long double Start,
+               TCandidate* Out)
+{
+    int n = 0;
+    for (int i = 0; i < Days; ++i) {
+        const TSingleStep& s = Steps[i];
+        for (const int shift : {0, -1, 1}) {
+            TDateTime at = 0;
+            if (shift == 0) {
+                if (Kind != seTransit && (!s.Crosses || s.Failed))
+                    continue;
+                at = Kind == seRise ? s.Rise : Kind == seSet ? s.Set : s.Transit;
+            } else if (!ShiftedStep(Inputs[i], s, Kind, shift, at)) {
+                continue;
+            }
+            if (at < Start - CandidateReach || at >= Start + 1 + CandidateReach)
+                continue;
+            const bool own = at >= s.D0 && at < s.D0 + 1;
+            Out[n++] = {at, shift != 0 ? 2 : own ? 0 : 1, s.D0};
+        }
+    }
+    std::sort(Out, Out + n, [](const TCandidate& a, const TCandidate& b) { return a.At < b.At; });
+    return n;
+}
+
+// The earliest event of the kind in the local day among the candidates: of each group of
+// instants of one event the most preferred that stands is kept as it is, the UT day's own event
+// refined where it does not stand; where nothing else serves, the first that converges is refined. Unresolved is set where no instant of a group stands.
+TDayEvent Earliest(bool IsSun, TSkyEvent Kind, TCandidate* C, int Count, long double Start, long double Latitude,
+                   long double Longitude, bool& Unresolved, bool& Kept)
+{
+    TDayEvent best;
+    for (int i = 0; i < Count;) {
+        int j = i + 1;
+        while (j < Count && C[j].At - C[i].At < SameEvent)
+            ++j;
+        // A later group can reach before the best found only through a refinement.
+        if (best.Found && C[i].At >= best.At + CandidateReach)
+            break;
+        std::stable_sort(C + i, C + j,
+                         [](const TCandidate& a, const TCandidate& b) { return a.Preference < b.Preference; });
+        bool resolved = false, stands = false, own = false;
+        TDateTime at = 0;
+        try {
+            for (int k = i; k < j && !resolved; ++k) {
+                long double refined = 0;
+                if (StepStands(IsSun, Kind, C[k].At, Latitude, Longitude)) {
+                    at = C[k].At;
+                    resolved = stands = true;
+                } else if (C[k].Preference < 2 && ConvergeFrom(IsSun, Kind, C[k].At, Latitude, Longitude, refined) &&
+                           refined >= C[k].D0 && refined < C[k].D0 + 1) {
+                    // The UT day's own event refined within that day, as that day alone gives it.
+                    at = static_cast<TDateTime>(refined);
+                    resolved = own = true;
+                }
+            }
+            for (int k = i; k < j && !resolved; ++k) {
+                long double refined = 0;
+                if (ConvergeFrom(IsSun, Kind, C[k].At, Latitude, Longitude, refined)) {
+                    at = static_cast<TDateTime>(refined);
+                    resolved = true;
+                }
+            }
+        } catch (const MyMath::EInvalidOp&) {
+            // A place the positions cannot be worked out for keeps what the single step gave.
+            at = C[i].At;
+            resolved = stands = true;
+        }
+        // Where no instant stands the single step has lost its way: the day is searched as well.
+        if (!stands)
+            Unresolved = true;
+        if (resolved && at >= Start && at < Start + 1 && (!best.Found || at < best.At)) {
+            best = {true, at};
+            Kept = stands || own;
+        }
+        i = j;
+    }
+    return best;
+}
+
+// Of the candidates' event and the search's, the earlier; where both are one event, the single
+// step's where it stands or is its UT day's own refined (Kept), otherwise the search's.
+TDayEvent Merge(const TDayEvent& FromSteps, bool Kept, const TDayEvent& Searched)
+{
+    if (!Searched.Found)
+        return FromSteps;
+    if (!FromSteps.Found || FromSteps.At - Searched.At >= SameEvent)
+        return Searched;
+    if (std::fabs(FromSteps.At - Searched.At) < SameEvent && !Kept)
+        return Searched;
+    return FromSteps;
+}
+
+} // namespace
+
+TLocalDayEvents LocalDayEvents(bool IsSun, TDateTime Date, long double OffsetHours, long double Latitude,
+                               long double Longitude)
+{
+    const long double day = std::floor(Date);
+    const long double start = day - OffsetHours / 24;
+    // Every event of the local day lies in one of the UT days it touches, and each of those days'
+    // single steps places it, as its own event or moved by a day.
+    const long first = static_cast<long>(std::floor(start));
+    const int days = std::floor(start) == start ? 1 : MaxDays;
+
+    // The body's places at 0h of the days around, each worked out once for the neighbouring steps.
+    TZeroHourPlace places[MaxDays + 2];
+    for (int k = 0; k < days + 2; ++k)
+        places[k] = ZeroHourPlace(IsSun, static_cast<TDateTime>(first - 1 + k), Latitude, Longitude);
+    TRiseSetInput inputs[MaxDays];
+    TSingleStep steps[MaxDays];
+    bool allCross = true;
+    for (int i = 0; i < days; ++i) {
+        const TDateTime D0 = static_cast<TDateTime>(first + i);
+        // The time of day of Date goes with each UT day (the Moon's parallax is taken there).
+        const TDateTime at = static_cast<TDateTime>(Date + ((first + i) - day));
+        inputs[i] = StepInput(IsSun, D0, places + i, at, Latitude, Longitude);
+        steps[i] = SingleStep(inputs[i], D0);
+        allCross = allCross && steps[i].Crosses && !steps[i].Failed;
+    }
+
+    TLocalDayEvents r;
+    TCandidate c[MaxCandidates];
+    bool unresolved = false, riseKept = false, setKept = false;
+    int n = Candidates(inputs, steps, days, seRise, start, c);
+    r.Rise = Earliest(IsSun, seRise, c, n, start, Latitude, Longitude, unresolved, riseKept);
+    n = Candidates(inputs, steps, days, seSet, start, c);
+    r.Set = Earliest(IsSun, seSet, c, n, start, Latitude, Longitude, unresolved, setKept);
+    // Where a step sees no crossing, or cannot place one, the day is searched between transits.
+    if (unresolved || !allCross) {
+        TDayEvent rise, set;
+        try {
+            SearchDay(IsSun, start, Latitude, Longitude, true, true, rise, set);
+        } catch (const MyMath::EInvalidOp&) {
+        }
+        r.Rise = Merge(r.Rise, riseKept, rise);
+        r.Set = Merge(r.Set, setKept, set);
+    }
+    // A Moon that neither rises nor sets that day has no transit to show either.
+    if (IsSun || r.Rise.Found || r.Set.Found) {
+        bool ignored = false, kept = false;
+        n = Candidates(inputs, steps, days, seTransit, start, c);
+        r.Transit = Earliest(IsSun, seTransit, c, n, start, Latitude, Longitude, ignored, kept);
+    }
+    return r;
+}
+
+} // namespace TimeFunc
