@@ -7,8 +7,8 @@
 // 80-89, 0-60, 0-66, beyond 66 and all), the median, the 95th percentile and the worst
 // absolute difference, and the share of days on which one side has the event and the other has
 // none, with how far from local midnight the farthest such event lies. With --eras the rows are
-// grouped by year instead (1600-1799, 1800-1999, 2000-2199, 2200-2499, 2500-2999), each at up to
-// 66 degrees and beyond.
+// grouped by year instead (1600-1799, 1800-1999, 2000-2199, 2200-2499, 2500-2999), each up to
+// 60 degrees, 60-66 and beyond, and the illuminated percentage and the distance by years too.
 //
 // usage: compare.js [--eras] ENGINE_TABLE REFERENCE_TABLE
 //
@@ -57,7 +57,8 @@ function groups(byEra) {
     const out = [];
     for (const [first, last] of ERAS) {
         const inEra = (e) => { const y = Number(e.date.slice(0, 4)); return y >= first && y <= last; };
-        out.push([`${first}-${last} 0-66`, (e) => inEra(e) && lat(e) < 66.01]);
+        out.push([`${first}-${last} 0-60`, (e) => inEra(e) && lat(e) < 60.01]);
+        out.push([`${first}-${last} 60-66`, (e) => inEra(e) && lat(e) >= 60.01 && lat(e) < 66.01]);
         out.push([`${first}-${last} 66-89`, (e) => inEra(e) && lat(e) >= 66.01]);
     }
     return out;
@@ -118,7 +119,7 @@ function main() {
     const days = new Set(engine.map((e) => e.date));
     const sortedDays = [...days].sort();
     console.log(`${places.size} places x ${days.size} days (${sortedDays[0]} to ${sortedDays[sortedDays.length - 1]}) = ${engine.length} place-days`);
-    console.log(byEra ? 'groups of years, each up to 66 degrees of |latitude| and beyond; differences are absolute, between the'
+    console.log(byEra ? 'groups of years, each up to 60 degrees of |latitude|, 60-66 and beyond; differences are absolute, between the'
                       : 'bands of |latitude| in degrees, both hemispheres pooled; differences are absolute, between the');
     console.log('engine\'s event and the reference\'s nearest one of the same kind, on days both have it;');
     const offsets = [...new Set(engine.map((e) => e.offset ?? '0'))];
@@ -224,11 +225,18 @@ function main() {
 
     for (const [column, label, unit, digits] of [['illum_pct', 'illuminated percentage', 'percentage points', 3],
                                                  ['dist_km', 'distance', 'km', 1]]) {
-        const diffs = engine.map((e, i) => Math.abs(Number(e[column]) - Number(reference[i][column]))).sort((x, y) => x - y);
         console.log('');
         console.log(`${label} (${unit}), all places (the same for every place):`);
-        console.log(`  median ${quantile(diffs, 0.5).toFixed(digits)}  95% ${quantile(diffs, 0.95).toFixed(digits)}  ` +
-                    `worst ${diffs[diffs.length - 1].toFixed(digits)}`);
+        const eras = byEra ? ERAS.map(([a, b]) => [`${a}-${b}`, (e) => Number(e.date.slice(0, 4)) >= a && Number(e.date.slice(0, 4)) <= b])
+                           : [['', () => true]];
+        for (const [name, member] of eras) {
+            const diffs = engine.map((e, i) => (member(e) ? Math.abs(Number(e[column]) - Number(reference[i][column])) : NaN))
+                .filter((d) => !Number.isNaN(d)).sort((x, y) => x - y);
+            if (!diffs.length)
+                continue;
+            console.log(`  ${name ? name + ': ' : ''}median ${quantile(diffs, 0.5).toFixed(digits)}  95% ${quantile(diffs, 0.95).toFixed(digits)}  ` +
+                        `worst ${diffs[diffs.length - 1].toFixed(digits)}`);
+        }
     }
 }
 
