@@ -59,58 +59,82 @@ int Candidates(const TRiseSetInput* Inputs, const TSingleStep* Steps, int Days, 
     return n;
 }
 
-// The earliest event of the kind in the local day among the candidates: of each group of
-// instants of one event the most preferred that stands is kept as it is, the UT day's own event
-// refined where it does not stand; where nothing else serves, the first that converges is refined. Unresolved is set where no instant of a group stands.
+// The earliest event of the kind in the local day among the candidates. Each group of instants
+// of one event gives its most preferred instant that stands, kept as it is, or the UT day's own
+// refined within that day; failing both, the first that converges, refined. Where two groups
+// come out as one event, the better source counts (the UT day's own as that day alone gives it).
+// Unresolved is set where a group neither stands nor converges, or a UT day's own instant
+// neither stands nor refines within its day; Kept where the event shown is
+// one the single step of its own UT day keeps or refines.
 TDayEvent Earliest(bool IsSun, TSkyEvent Kind, TCandidate* C, int Count, long double Start, long double Latitude,
                    long double Longitude, bool& Unresolved, bool& Kept)
 {
-    TDayEvent best;
+    struct TResolved {
+        TDateTime At;
+        int Quality; // twice the candidate's preference, plus one where refined; 6 for any other refined
+    };
+    TResolved resolved[MaxCandidates];
+    int found = 0;
     for (int i = 0; i < Count;) {
         int j = i + 1;
         while (j < Count && C[j].At - C[i].At < SameEvent)
             ++j;
-        // A later group can reach before the best found only through a refinement.
-        if (best.Found && C[i].At >= best.At + CandidateReach)
-            break;
         std::stable_sort(C + i, C + j,
                          [](const TCandidate& a, const TCandidate& b) { return a.Preference < b.Preference; });
-        bool resolved = false, stands = false, own = false;
-        TDateTime at = 0;
+        bool done = false;
+        TResolved r{};
         try {
-            for (int k = i; k < j && !resolved; ++k) {
+            for (int k = i; k < j && !done; ++k) {
                 long double refined = 0;
                 if (StepStands(IsSun, Kind, C[k].At, Latitude, Longitude)) {
-                    at = C[k].At;
-                    resolved = stands = true;
+                    r = {C[k].At, 2 * C[k].Preference};
+                    done = true;
                 } else if (C[k].Preference < 2 && ConvergeFrom(IsSun, Kind, C[k].At, Latitude, Longitude, refined) &&
                            refined >= C[k].D0 && refined < C[k].D0 + 1) {
                     // The UT day's own event refined within that day, as that day alone gives it.
-                    at = static_cast<TDateTime>(refined);
-                    resolved = own = true;
+                    r = {static_cast<TDateTime>(refined), 2 * C[k].Preference + 1};
+                    done = true;
+                } else if (C[k].Preference < 2) {
+                    // A UT day's own step that has lost its event: that day is searched, as it
+                    // would be alone.
+                    Unresolved = true;
                 }
             }
-            for (int k = i; k < j && !resolved; ++k) {
+            for (int k = i; k < j && !done; ++k) {
                 long double refined = 0;
                 if (ConvergeFrom(IsSun, Kind, C[k].At, Latitude, Longitude, refined)) {
-                    at = static_cast<TDateTime>(refined);
-                    resolved = true;
+                    r = {static_cast<TDateTime>(refined), 6};
+                    done = true;
                 }
             }
         } catch (const MyMath::EInvalidOp&) {
             // A place the positions cannot be worked out for keeps what the single step gave.
-            at = C[i].At;
-            resolved = stands = true;
+            r = {C[i].At, 2 * C[i].Preference};
+            done = true;
         }
-        // Where no instant stands the single step has lost its way: the day is searched as well.
-        if (!stands)
+        if (done)
+            resolved[found++] = r;
+        else
             Unresolved = true;
-        if (resolved && at >= Start && at < Start + 1 && (!best.Found || at < best.At)) {
-            best = {true, at};
-            Kept = stands || own;
-        }
         i = j;
     }
+    TDayEvent best;
+    int bestQuality = 0;
+    for (int i = 0; i < found; ++i) {
+        // The best source of this event among all groups.
+        bool beaten = false;
+        for (int k = 0; k < found && !beaten; ++k) {
+            beaten = k != i && std::fabs(resolved[k].At - resolved[i].At) < SameEvent &&
+                     (resolved[k].Quality < resolved[i].Quality ||
+                      (resolved[k].Quality == resolved[i].Quality && k < i));
+        }
+        const TDateTime at = resolved[i].At;
+        if (!beaten && at >= Start && at < Start + 1 && (!best.Found || at < best.At)) {
+            best = {true, at};
+            bestQuality = resolved[i].Quality;
+        }
+    }
+    Kept = best.Found && bestQuality < 4;
     return best;
 }
 

@@ -138,7 +138,16 @@ bool StepStands(bool IsSun, TSkyEvent Event, TDateTime At, long double Latitude,
     long double step = 0;
     if (!NextStep(IsSun, Event, SkyAt(IsSun, At, Latitude, Longitude), step))
         return false;
-    return std::fabs(step) <= (IsSun ? SunKeepDays : MoonKeepDays);
+    const long double keep = IsSun ? SunKeepDays : MoonKeepDays;
+    if (std::fabs(step) > keep)
+        return false;
+    if (std::fabs(step) <= keep / 2)
+        return true;
+    // Near the limit a body that only grazes its altitude without crossing it also gives a small
+    // step: the crossing stands only where the step after it is smaller still.
+    long double next = 0;
+    return NextStep(IsSun, Event, SkyAt(IsSun, At + step, Latitude, Longitude), next) &&
+           std::fabs(next) < std::fabs(step) / 2;
 }
 
 bool ConvergeFrom(bool IsSun, TSkyEvent Event, long double Guess, long double Latitude, long double Longitude,
@@ -182,7 +191,8 @@ void SearchDay(bool IsSun, long double Start, long double Latitude, long double 
                 TCut cut = c;
                 if (std::fabs(Latitude) > PolarCutLatitude) {
                     cut = ExtremumNear(IsSun, c, target == 0, Latitude, Longitude);
-                    cut.At = std::fmax(Start, std::fmin(Start + 1, cut.At));
+                    if (!(cut.At > Start && cut.At < Start + 1))
+                        cut = c;
                 }
                 // Kept in time order.
                 int slot = n++;
