@@ -165,7 +165,8 @@ struct TResult {
 
 // The verdict on one label. day: the reference's events of the local day; all: those listed
 // around it. A "-" or a time is forgiven only where the event lies within the bound of a
-// midnight, so that either day may hold it.
+// midnight, so that either day may hold it. (The table's grazing days have their rise and set at
+// least 20 minutes apart, beyond the brief grazes README excuses: there "-" must be exact.)
 void Judge(const TRow& r, int kind, const TDayEvent& e, double start, double bound, bool hasToMatch,
            TResult& out, TClassStats& stats, const std::string& rowName)
 {
