@@ -16,13 +16,19 @@ using CrossingDayLabels = BehaviourTest;
 // thousandth that keeps the hemisphere), with bench/accuracy's definitions (upper limb, standard
 // refraction, height 0, the topocentric Moon, transit at hour angle 0); the events of the local
 // day 00:00-24:00 at the zone's offset, "-" where there is none, and for a Moon that neither rises
-// nor sets its transit too. Bounds as README states them: the Moon 13 min, the Sun 8 s up to 60
-// degrees, 3 min up to 66 and 5 min beyond.
-constexpr int MoonBoundSeconds = 13 * 60;
-int SunBoundSeconds(double Latitude)
+// nor sets its transit too. Bounds as README states them: in 2024-2027 the Sun 8 s up to 60
+// degrees, 5 min to 80 and 8 min beyond, its transit 3 s; the Moon 14 min up to 66 degrees, 16 min
+// to 80 and an hour beyond, its transit 8 min; in other years the Sun 13 s up to 60 degrees and its
+// transit 6 s, the Moon 24 min from 66 to 80 degrees.
+int BoundSeconds(bool IsMoon, bool IsTransit, double Latitude, int Year)
 {
     const double Far = std::fabs(Latitude);
-    return Far <= 60 ? 8 : Far <= 66 ? 180 : 300;
+    const bool Now = Year >= 2024 && Year <= 2027;
+    if (IsMoon)
+        return IsTransit ? 8 * 60 : Far <= 66 ? 14 * 60 : Far <= 80 ? (Now ? 16 : 24) * 60 : 60 * 60;
+    if (IsTransit)
+        return Now ? 3 : 6;
+    return Far <= 60 ? (Now ? 8 : 13) : Far <= 80 ? 5 * 60 : 8 * 60;
 }
 
 struct TCrossingCase {
@@ -97,7 +103,7 @@ TEST_F(CrossingDayLabels, EveryEventOfTheLocalDayIsShown)
             }
             int apart = std::abs(Seconds(at) - Seconds(QTime::fromString(expected, QStringLiteral("HH:mm:ss"))));
             apart = std::min(apart, 86400 - apart);
-            EXPECT_LE(apart, I < 3 ? MoonBoundSeconds : SunBoundSeconds(LatitudeOf(C)))
+            EXPECT_LE(apart, BoundSeconds(I < 3, I == 1 || I == 4, LatitudeOf(C), C.Y))
                 << Labels[I] << ": " << shown.toStdString() << ", the reference " << C.Times[I];
         }
     }

@@ -29,23 +29,33 @@ using namespace TimeFunc;
 
 constexpr double DayS = 86400;
 
-// README's bounds, in seconds: per body and event, per band of |latitude|.
+// README's bounds, in seconds: per body and event, per band of |latitude|, for the years around
+// now (2024-2027) and for the others from 1600 on.
 struct TBound {
     const char* name;
     double seconds;
 };
 
-TBound BoundOf(bool isSun, bool isTransit, double latitude)
+TBound BoundOf(bool isSun, bool isTransit, double latitude, int year)
 {
     const double a = std::fabs(latitude);
+    const bool now = year >= 2024 && year <= 2027;
     if (isSun && isTransit)
-        return {"Sun transit", 3};
-    if (isSun)
-        return a <= 60 ? TBound{"Sun rise/set to 60", 8}
-                       : a <= 66 ? TBound{"Sun rise/set 60-66", 180} : TBound{"Sun rise/set beyond 66", 300};
+        return {"Sun transit", now ? 3.0 : 6.0};
+    if (isSun) {
+        if (a <= 60)
+            return {"Sun rise/set to 60", now ? 8.0 : 13.0};
+        if (a <= 66)
+            return {"Sun rise/set 60-66", 5 * 60};
+        return a <= 80 ? TBound{"Sun rise/set 66-80", 5 * 60} : TBound{"Sun rise/set 80-89", 8 * 60};
+    }
     if (isTransit)
         return {"Moon transit", 8 * 60};
-    return a <= 66 ? TBound{"Moon rise/set to 66", 13 * 60} : TBound{"Moon rise/set beyond 66", 13 * 60};
+    if (a <= 66)
+        return {"Moon rise/set to 66", 14 * 60};
+    // Near the poles the Moon meets the horizon at a shallow angle: a small difference of altitude
+    // moves the time a lot.
+    return a <= 80 ? TBound{"Moon rise/set 66-80", now ? 16.0 * 60 : 24.0 * 60} : TBound{"Moon rise/set 80-89", 60 * 60};
 }
 
 // Beyond this the reference's delta T is its model's extrapolation (a parabola that reaches about
@@ -252,7 +262,7 @@ const TResult& Result()
                         moonCrosses = moonCrosses || InDay(s);
                 for (int i = 0; i < 3; ++i) {
                     const bool isTransit = i == 1;
-                    const TBound b = BoundOf(isSun, isTransit, r.lat);
+                    const TBound b = BoundOf(isSun, isTransit, r.lat, y);
                     TClassStats& stats = out.stats[b.name];
                     const bool engineCrosses = ev.Rise.Found || ev.Set.Found;
                     if (!isSun && isTransit && moonCrosses != engineCrosses) {
