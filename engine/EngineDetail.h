@@ -54,6 +54,8 @@ struct TMoonSums {
     long double SumR;
 };
 TMoonSums MoonSums(long double T);
+// MoonSums' SumR alone, bit for bit.
+long double MoonSumR(long double T);
 
 // The Sun's and Moon's ecliptic coordinates and distance before nutation is added.
 void SunGeometric(TBodyPosition& Pos, long double T);

@@ -21,6 +21,8 @@ namespace {
 constexpr long double SameEvent = 0.1L;
 // A candidate this far outside the local day can still be refined into it.
 constexpr long double CandidateReach = 0.25L;
+// A transit whose single correction stays below this (days) is within a few minutes of the sky.
+constexpr long double SureTransitCorrection = 0.1L;
 // The UT days a local day can touch, and the candidates of one kind they give.
 constexpr int MaxDays = 2;
 constexpr int MaxCandidates = 3 * MaxDays;
@@ -31,6 +33,7 @@ struct TCandidate {
     TDateTime At;
     int Preference; // 0 the step's own event within its UT day, 1 the step's own elsewhere, 2 moved
     TDateTime D0;   // the step's UT day
+    bool Sure;      // stands without a check
 };
 
 // The kind's candidates of every step within reach of the local day [Start, Start + 1).
@@ -52,7 +55,10 @@ int Candidates(const TRiseSetInput* Inputs, const TSingleStep* Steps, int Days, 
             if (at < Start - CandidateReach || at >= Start + 1 + CandidateReach)
                 continue;
             const bool own = at >= s.D0 && at < s.D0 + 1;
-            Out[n++] = {at, shift != 0 ? 2 : own ? 0 : 1, s.D0};
+            // A transit's single correction leaves a few per cent of itself (the body's own motion
+            // in right ascension it leaves out): a small one needs no check.
+            const bool sure = Kind == seTransit && std::fabs(at - (s.D0 + s.Estimate[seTransit] + shift)) < SureTransitCorrection;
+            Out[n++] = {at, shift != 0 ? 2 : own ? 0 : 1, s.D0, sure};
         }
     }
     std::sort(Out, Out + n, [](const TCandidate& a, const TCandidate& b) { return a.At < b.At; });
@@ -86,7 +92,7 @@ TDayEvent Earliest(bool IsSun, TSkyEvent Kind, TCandidate* C, int Count, long do
         try {
             for (int k = i; k < j && !done; ++k) {
                 long double refined = 0;
-                if (StepStands(IsSun, Kind, C[k].At, Latitude, Longitude)) {
+                if (C[k].Sure || StepStands(IsSun, Kind, C[k].At, Latitude, Longitude)) {
                     r = {C[k].At, 2 * C[k].Preference};
                     done = true;
                 } else if (C[k].Preference < 2 && ConvergeFrom(IsSun, Kind, C[k].At, Latitude, Longitude, refined) &&

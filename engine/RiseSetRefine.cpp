@@ -19,6 +19,8 @@ namespace {
 constexpr long double SunGeocentricAltitude = -50.0L / 60;
 // Convergence of the refined instants, in days (about 0.01 s).
 constexpr long double RefineTolerance = 1e-7L;
+// Share of the keep limit below which a step stands without looking one step further.
+constexpr long double SureShare = 0.5L;
 // How far a refined instant may move from where it started, in days.
 constexpr long double RefineReach = 0.25L;
 // Corrections tried before a refinement gives up.
@@ -141,7 +143,7 @@ bool StepStands(bool IsSun, TSkyEvent Event, TDateTime At, long double Latitude,
     const long double keep = IsSun ? SunKeepDays : MoonKeepDays;
     if (std::fabs(step) > keep)
         return false;
-    if (std::fabs(step) <= keep / 2)
+    if (std::fabs(step) <= keep * SureShare)
         return true;
     // Near the limit a body that only grazes its altitude without crossing it also gives a small
     // step: the crossing stands only where the step after it is smaller still.

@@ -48,6 +48,9 @@ const Case Cases[] = {
     {"87 N moonset under two hours later", false, seSet, 2019, 3, 22, 87, -109.45L, 0, "08:20:14"},
     // Two rises in one local day: the earlier is shown (the other is at 23:34:31).
     {"Antarctic Moon rising twice", false, seRise, 2333, 4, 2, -79.591L, -97.904L, 1, "00:31:08"},
+    // ... and 18 hours apart near the South Pole (the other at 21:46:13): still two events.
+    {"Moon rising twice near the South Pole", false, seRise, 2192, 8, 11, -87.009L, 59.543L, -4, "03:27:21"},
+    {"Moon setting between the two rises", false, seSet, 2192, 8, 11, -87.009L, 59.543L, -4, "12:38:32"},
     // Polar day and night: "-" exactly where there is none.
     {"Svalbard first sunrise of the midnight sun", true, seRise, 2026, 4, 18, 78.22L, 15.63L, 1, "00:39:49"},
     {"Svalbard no sunset", true, seSet, 2026, 4, 18, 78.22L, 15.63L, 1, "-"},

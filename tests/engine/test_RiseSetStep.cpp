@@ -54,7 +54,7 @@ TEST(RiseSetStep, MeeusExample15a)
         EXPECT_NEAR(at - d0, c.corrected, 1.5e-5L) << c.name;
         // To the minute as the book rounds it.
         const long long minutes = std::llround((at - d0) * 1440);
-        char text[8];
+        char text[48];
         std::snprintf(text, sizeof text, "%02lld:%02lld", minutes / 60, minutes % 60);
         EXPECT_STREQ(text, c.shown) << c.name;
     }
