@@ -17,15 +17,15 @@ using CrossingDayLabels = BehaviourTest;
 // refraction, height 0, the topocentric Moon, transit at hour angle 0); the events of the local
 // day 00:00-24:00 at the zone's offset, "-" where there is none, and for a Moon that neither rises
 // nor sets its transit too. Bounds as README states them: in 2024-2027 the Sun 8 s up to 60
-// degrees, 5 min to 80 and 8 min beyond, its transit 3 s; the Moon 14 min up to 66 degrees, 16 min
-// to 80 and an hour beyond, its transit 8 min; in other years the Sun 13 s up to 60 degrees and its
-// transit 6 s, the Moon 24 min from 66 to 80 degrees.
+// degrees, 5 min to 80 and 8 min beyond, its transit 3 s; the Moon 14 min up to 80 degrees and half
+// an hour beyond, its transit 8 min; in other years the Sun 13 s up to 60 degrees and its transit
+// 6 s, the Moon 24 min from 66 to 80 degrees.
 int BoundSeconds(bool IsMoon, bool IsTransit, double Latitude, int Year)
 {
     const double Far = std::fabs(Latitude);
     const bool Now = Year >= 2024 && Year <= 2027;
     if (IsMoon)
-        return IsTransit ? 8 * 60 : Far <= 66 ? 14 * 60 : Far <= 80 ? (Now ? 16 : 24) * 60 : 60 * 60;
+        return IsTransit ? 8 * 60 : Far <= 66 ? 14 * 60 : Far <= 80 ? (Now ? 14 : 24) * 60 : 30 * 60;
     if (IsTransit)
         return Now ? 3 : 6;
     return Far <= 60 ? (Now ? 8 : 13) : Far <= 80 ? 5 * 60 : 8 * 60;

@@ -55,7 +55,7 @@ TBound BoundOf(bool isSun, bool isTransit, double latitude, int year)
         return {"Moon rise/set to 66", 14 * 60};
     // Near the poles the Moon meets the horizon at a shallow angle: a small difference of altitude
     // moves the time a lot.
-    return a <= 80 ? TBound{"Moon rise/set 66-80", now ? 16.0 * 60 : 24.0 * 60} : TBound{"Moon rise/set 80-89", 60 * 60};
+    return a <= 80 ? TBound{"Moon rise/set 66-80", now ? 14.0 * 60 : 24.0 * 60} : TBound{"Moon rise/set 80-89", 30 * 60};
 }
 
 // Beyond this the reference's delta T is its model's extrapolation (a parabola that reaches about
