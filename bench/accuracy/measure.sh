@@ -11,12 +11,14 @@
 # local time (12), YEARS the far years sampled (every 50th from 1600, and 2999; empty: none),
 # YEAR_STEP days between the far years' sampled days (15), JOBS reference processes in parallel
 # (6), KEEP=folder to keep the tables there. Needs cmake and a C++ compiler (the project's build),
-# node and npm. With the defaults it takes about 3 minutes on 6 free cores.
+# node and npm. With the defaults it took about 6 minutes (6 processes, on 15 cores shared with
+# other builds at a load of about 30).
 #
 # Steps: build accuracy_table; install the reference if missing; check the reference on published
 # cases (sanity.js); make both tables, for the years around now and for the far years; print the
 # comparisons (compare.js, whose head states the rule that pairs the engine's events with the
-# reference's): around now by band of latitude, the far years by groups of years.
+# reference's): around now by band of latitude, the far years by groups of years; last, the
+# window's phase-date labels and picture against the true phases (phase_dates.js).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -37,7 +39,7 @@ done
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$build" -j "$jobs" --target accuracy_table >/dev/null
+cmake --build "$build" -j "$jobs" --target accuracy_table phase_dates_table >/dev/null
 table="$build/bench/accuracy/accuracy_table"
 [ -x "$table" ] || { echo "measure.sh: $table was not built (the benchmarks need Google Benchmark)" >&2; exit 1; }
 
@@ -106,6 +108,11 @@ if [ -n "$years" ]; then
   echo "times by minutes there, so those groups measure that guess more than the program):"
   node "$here/compare.js" --eras "$work/far.tsv" "$work/far-reference.tsv"
 fi
+
+# The phase-date labels and the picture, from the window's own mean lunation, against the true phases.
+echo
+"$build/bench/accuracy/phase_dates_table" 1600 2999 >"$work/phase-dates.tsv"
+node "$here/phase_dates.js" "$work/phase-dates.tsv"
 
 if [ -n "${KEEP:-}" ]; then
   mkdir -p "$KEEP"
