@@ -120,7 +120,8 @@ TCut ExtremumNear(bool IsSun, const TCut& Cut, bool Highest, long double Latitud
         const long double here = sense * best.Above;
         // The vertex of the parabola through the three, kept within the two outer ones.
         const long double curvature = before - 2 * here + after;
-        long double shift = curvature < 0 ? width * (before - after) / (2 * curvature) : (after > before ? width : -width);
+        long double shift =
+            curvature < 0 ? width * (before - after) / (2 * curvature) : (after > before ? width : -width);
         shift = std::fmax(-width, std::fmin(width, shift));
         if (shift == 0)
             continue;
