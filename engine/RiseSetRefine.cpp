@@ -32,7 +32,7 @@ constexpr long double PolarCutLatitude = 66;
 // The search of the highest or lowest altitude near a transit: its first half-width in days and
 // its steps, each halving it.
 constexpr long double ExtremumWidth = 0.08L;
-constexpr int ExtremumSteps = 6;
+constexpr int ExtremumSteps = 4;
 // Hour angle gained per day: the Earth's turn less the body's own motion in right ascension.
 constexpr long double SunHourRate = 360.0L;
 constexpr long double MoonHourRate = 347.8L;
