@@ -57,7 +57,8 @@ int Candidates(const TRiseSetInput* Inputs, const TSingleStep* Steps, int Days, 
             const bool own = at >= s.D0 && at < s.D0 + 1;
             // A transit's single correction leaves a few per cent of itself (the body's own motion
             // in right ascension it leaves out): a small one needs no check.
-            const bool sure = Kind == seTransit && std::fabs(at - (s.D0 + s.Estimate[seTransit] + shift)) < SureTransitCorrection;
+            const bool sure =
+                Kind == seTransit && std::fabs(at - (s.D0 + s.Estimate[seTransit] + shift)) < SureTransitCorrection;
             Out[n++] = {at, shift != 0 ? 2 : own ? 0 : 1, s.D0, sure};
         }
     }

@@ -32,7 +32,7 @@ constexpr long double PolarCutLatitude = 66;
 // The search of the highest or lowest altitude near a transit: its first half-width in days and
 // its steps, each halving it.
 constexpr long double ExtremumWidth = 0.08L;
-constexpr int ExtremumSteps = 6;
+constexpr int ExtremumSteps = 4;
 // Hour angle gained per day: the Earth's turn less the body's own motion in right ascension.
 constexpr long double SunHourRate = 360.0L;
 constexpr long double MoonHourRate = 347.8L;
@@ -120,7 +120,8 @@ TCut ExtremumNear(bool IsSun, const TCut& Cut, bool Highest, long double Latitud
         const long double here = sense * best.Above;
         // The vertex of the parabola through the three, kept within the two outer ones.
         const long double curvature = before - 2 * here + after;
-        long double shift = curvature < 0 ? width * (before - after) / (2 * curvature) : (after > before ? width : -width);
+        long double shift =
+            curvature < 0 ? width * (before - after) / (2 * curvature) : (after > before ? width : -width);
         shift = std::fmax(-width, std::fmin(width, shift));
         if (shift == 0)
             continue;
