@@ -60,6 +60,17 @@ const TDayAstroData& TZKCalendar::AstroData() const
         CalcSunData(*FAstroWanted, FAstroData);
         FAstroHeld = FAstroWanted;
     }
+    if (FAstroWanted) {
+        // The distance of the present moment of the selected day: the clock's time of day on that
+        // date, as the instant it is at the offset. It is read anew each time, so a window left
+        // open follows the clock with every refresh, whenever the date was picked.
+        const long double Present = std::floor(FAstroWanted->Date) + DateUtils::TimeNow();
+        const auto At = static_cast<TDateTime>(Present - FAstroWanted->TimeOffset / 24.0L);
+        if (!FDistanceHeldAt || *FDistanceHeldAt != At) {
+            FAstroData.MoonDistance = TimeFunc::MoonDistance(At);
+            FDistanceHeldAt = At;
+        }
+    }
     return FAstroData;
 }
 
@@ -86,9 +97,7 @@ TDateTime LocalTime(const TimeFunc::TDayEvent& Event, long double T, TDateTime D
 void TZKCalendar::CalcMoonData(const TAstroInputs& In, TDayAstroData& Data)
 {
     const TDateTime Date = In.Date;
-    // The selected local date-time, as the instant it is.
     const long double T = In.TimeOffset / 24.0L;
-    Data.MoonDistance = TimeFunc::MoonDistance(static_cast<TDateTime>(Date - T));
 
     // The day's own minimum is asked for twice by the trend rule; it is the same number both times.
     const long double Before = DailyMinimumIllumination(Date - 1);

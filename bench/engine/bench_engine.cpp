@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -163,6 +164,31 @@ void BM_LocalDay(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LocalDay)->Unit(benchmark::kMicrosecond);
+
+// One day as the calendar asks it: the daily least illuminated fraction of the day before, the
+// day and the day after (24 whole hours each) and the fraction at the day's start, the Moon's and
+// the Sun's distance, and the local day's events of both bodies at +2 h. To set against libnova
+// doing the same figures for the UT day (73 fractions, two distances, both bodies' rise, transit
+// and set: about 9.6 ms on this machine, libnova 0.16 from Debian, built outside the project).
+void BM_CalendarDay(benchmark::State& state)
+{
+    TDateTime t = Day;
+    for (auto _ : state) {
+        long double least = 1;
+        for (int d = -1; d <= 1; ++d) {
+            for (int h = 0; h < 24; ++h)
+                least = std::min(least, MoonIlluminatedFraction(t + d + h / 24.0L));
+        }
+        benchmark::DoNotOptimize(least);
+        benchmark::DoNotOptimize(MoonIlluminatedFraction(t - 2 / 24.0L));
+        benchmark::DoNotOptimize(MoonDistance(t));
+        benchmark::DoNotOptimize(SunDistance(t));
+        benchmark::DoNotOptimize(LocalDayEvents(false, t + 0.5, 2, Latitude, Longitude));
+        benchmark::DoNotOptimize(LocalDayEvents(true, t + 0.5, 2, Latitude, Longitude));
+        t += 1;
+    }
+}
+BENCHMARK(BM_CalendarDay)->Unit(benchmark::kMicrosecond);
 
 // Only the local day's six events of the same place and days (to set against the six wrappers).
 void BM_LocalDayEvents(benchmark::State& state)
