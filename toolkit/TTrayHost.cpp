@@ -177,13 +177,12 @@ private:
     // Events arrive in the middle of Qt's own event handling; act on them once it is done.
     void Later(bool replaced)
     {
-        const TKind kind = replaced ? TKind::XEmbed : TKind::None;
         QPointer<TTrayHost> host = FHost;
         QMetaObject::invokeMethod(
             FHost,
-            [this, host, kind] {
+            [host, replaced] {
                 if (host)
-                    host->Update(Query(), host->FStatusNotifier, kind);
+                    host->XEmbedChanged(replaced);
             },
             Qt::QueuedConnection);
     }
@@ -213,29 +212,30 @@ TTrayHost::TTrayHost(bool watchDesktop, QObject* parent)
     // StatusNotifierItem host is never missed, while a tray may take the selection without the
     // message it owes.
     connect(&FPoll, &QTimer::timeout, this, [this] {
-        if (FXEmbedWatch)
-            Update(FXEmbedWatch->Query(), FStatusNotifier);
+        if (FXEmbedWatch && FXEmbedWatch->Query() != FFacts.Selection)
+            XEmbedChanged(false);
     });
     if (!watchDesktop) {
-        FSettled = true;
+        FDecided = true;
         return;
     }
 #ifdef NIGHTGLOW_HAVE_XCB
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        if (xcb_connection_t* connection = x11 ? x11->connection() : nullptr) {
+        if (xcb_connection_t* connection = x11 ? x11->connection() : nullptr)
             FXEmbedWatch = std::make_unique<XEmbedWatch>(this, connection);
-            FXEmbed = FXEmbedWatch->Query();
-        }
     }
 #endif
     // Nothing but a real desktop session has a bus worth asking.
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
         WatchStatusNotifier();
-    if (FWatchBus)
-        AskStatusNotifier(TKind::None);
-    else
-        FSettled = true;
+    if (FWatchBus) {
+        Ask(false, false);
+    } else {
+        TTrayFacts facts;
+        facts.Selection = SelectionNow();
+        Decide(facts, false, false);
+    }
 }
 
 TTrayHost::~TTrayHost() = default;
@@ -248,43 +248,71 @@ TTrayHost* TTrayHost::Shared()
     return shared;
 }
 
-bool TTrayHost::Present() const
+TTrayKind TTrayHost::KindQtPicks(const TTrayFacts& facts)
 {
-    switch (FCommitted) {
-    case TKind::XEmbed:
-        return FOverride || FXEmbed;
-    case TKind::StatusNotifier:
-        return FOverride || FStatusNotifier;
-    case TKind::None:
-    case TKind::Either:
-        break;
-    }
-    return FOverride || FXEmbed || FStatusNotifier;
+    return facts.Watcher && facts.WatcherSaysHost ? TTrayKind::StatusNotifier : TTrayKind::XEmbed;
 }
 
-void TTrayHost::CommitToCurrentKind()
+bool TTrayHost::Shows(TTrayKind kind, const TTrayFacts& facts)
 {
-    if (FCommitted == TKind::Either && (FXEmbed || FStatusNotifier))
-        FCommitted = FStatusNotifier ? TKind::StatusNotifier : TKind::XEmbed;
+    const bool host = facts.Watcher && facts.WatcherSaysHost && (!facts.WatcherAlwaysSaysHost || facts.HostNameOnBus);
+    if (kind == TTrayKind::StatusNotifier)
+        return host;
+    return facts.Selection && (!facts.Watcher || host);
+}
+
+TTrayKind TTrayHost::Kind() const
+{
+    return FCommitted ? FCommittedKind : KindQtPicks(FFacts);
+}
+
+bool TTrayHost::Present() const
+{
+    return FOverride || (FDecided && Shows(Kind(), FFacts));
+}
+
+bool TTrayHost::Settled() const
+{
+    return FDecided && FAnswered == FAsked;
+}
+
+bool TTrayHost::CommitToCurrentKind()
+{
+    if (FCommitted)
+        return true;
+    if (!Settled()) {
+        FCommitWanted = true;
+        return false;
+    }
+    FCommitted = true;
+    FCommittedKind = KindQtPicks(FFacts);
+    return true;
 }
 
 void TTrayHost::SetPresent(bool present)
 {
     const bool before = Present();
     FOverride = present;
-    if (!present) {
-        FXEmbed = false;
-        FStatusNotifier = false;
-    }
+    if (!present)
+        FFacts = TTrayFacts();
     if (Present() != before)
         emit Changed(Present());
 }
 
+void TTrayHost::SetFacts(const TTrayFacts& facts, bool replacedXEmbed, bool replacedStatusNotifier)
+{
+    FDecided = true;
+    Decide(facts, replacedXEmbed, replacedStatusNotifier);
+}
+
+bool TTrayHost::SelectionNow() const
+{
+    return FXEmbedWatch && FXEmbedWatch->Query();
+}
+
 void TTrayHost::Refresh()
 {
-    Update(FXEmbedWatch ? FXEmbedWatch->Query() : false, FStatusNotifier);
-    if (FWatchBus)
-        AskStatusNotifier(TKind::None);
+    XEmbedChanged(false);
 }
 
 void TTrayHost::SetPolling(bool on)
@@ -296,14 +324,35 @@ void TTrayHost::SetPolling(bool on)
         FPoll.stop();
 }
 
-void TTrayHost::Update(bool xembed, bool statusNotifier, TKind replaced)
+void TTrayHost::XEmbedChanged(bool replaced)
+{
+    if (FWatchBus) {
+        Ask(replaced, false);
+        return;
+    }
+    TTrayFacts facts = FFacts;
+    facts.Selection = SelectionNow();
+    Decide(facts, replaced, false);
+}
+
+void TTrayHost::Decide(const TTrayFacts& facts, bool replacedXEmbed, bool replacedStatusNotifier)
 {
     const bool before = Present();
-    FXEmbed = xembed;
-    FStatusNotifier = statusNotifier;
+    FFacts = facts;
+    FDecided = true;
+    bool tell = Present() != before;
     // A new host of the kind the icons use must hear of them; one of the other kind need not.
-    const bool inUse = replaced != TKind::None && (FCommitted == TKind::Either || FCommitted == replaced);
-    if (Present() != before || (inUse && Present()))
+    const bool replaced = FCommitted ? (FCommittedKind == TTrayKind::XEmbed ? replacedXEmbed : replacedStatusNotifier)
+                                     : replacedXEmbed || replacedStatusNotifier;
+    if (replaced && Present())
+        tell = true;
+    // An icon waits for this answer before it is made; tell it that it has come.
+    if (FCommitWanted && Settled()) {
+        FCommitWanted = false;
+        if (Present())
+            tell = true;
+    }
+    if (tell)
         emit Changed(Present());
 }
 
@@ -316,10 +365,8 @@ void TTrayHost::WatchStatusNotifier()
     auto* watcher = new QDBusServiceWatcher(WatcherService, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString&, const QString&, const QString& newOwner) {
-                if (newOwner.isEmpty())
-                    Update(FXEmbed, false);
-                else
-                    AskStatusNotifier(TKind::StatusNotifier); // a new watcher knows none of the old one's icons
+                // A new watcher knows none of the old one's icons.
+                Ask(false, !newOwner.isEmpty());
             });
     // From any sender: a watcher that has just taken its name may send these before this
     // connection has learnt who owns the name.
@@ -336,46 +383,52 @@ void TTrayHost::WatchStatusNotifier()
 void TTrayHost::BusNameOwnerChanged(const QString& name, const QString&, const QString&)
 {
     if (name.startsWith(HostNamePrefix))
-        AskStatusNotifier(TKind::None);
+        Ask(false, false);
 }
 
 void TTrayHost::StatusNotifierHostsChanged()
 {
-    AskStatusNotifier(TKind::None);
+    Ask(false, false);
 }
 
-void TTrayHost::AskStatusNotifier(TKind replaced)
+void TTrayHost::Ask(bool replacedXEmbed, bool replacedStatusNotifier)
 {
-    if (replaced != TKind::None)
-        FReplacedAsked = replaced;
+    FReplacedXEmbedAsked = FReplacedXEmbedAsked || replacedXEmbed;
+    FReplacedStatusNotifierAsked = FReplacedStatusNotifierAsked || replacedStatusNotifier;
+    // The question Qt asks before it picks the kind of a new icon.
     QDBusMessage call = QDBusMessage::createMethodCall(WatcherService, WatcherPath,
                                                        QStringLiteral("org.freedesktop.DBus.Properties"),
                                                        QStringLiteral("Get"));
     call << WatcherInterface << QStringLiteral("IsStatusNotifierHostRegistered");
     // Not waited for: a panel that is still starting may take its time to answer, and the window
-    // must not stop for it. No watcher at all answers at once with an error.
+    // must not stop for it. No watcher at all answers at once with an error. Whatever the X side
+    // said before this question is older than the answer, which is what makes it safe to decide
+    // on both together.
     const int asked = ++FAsked;
     auto* pending = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
     connect(pending, &QDBusPendingCallWatcher::finished, this, [this, asked](QDBusPendingCallWatcher* answer) {
         answer->deleteLater();
         if (asked != FAsked)
             return; // a later question is on its way
+        FAnswered = asked;
         const QDBusMessage reply = answer->reply();
-        bool present = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
-                       && qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant().toBool();
+        TTrayFacts facts;
+        facts.Selection = SelectionNow();
+        // A watcher that does not answer is none to Qt either.
+        facts.Watcher = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty();
+        facts.WatcherSaysHost =
+            facts.Watcher && qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant().toBool();
         // The bus itself answers these at once.
-        if (present) {
-            QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
-            present = !bus || !WatcherNeedsHostName(bus) || HostNameOnBus(bus);
+        if (facts.WatcherSaysHost) {
+            if (QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface()) {
+                facts.WatcherAlwaysSaysHost = WatcherNeedsHostName(bus);
+                facts.HostNameOnBus = facts.WatcherAlwaysSaysHost && HostNameOnBus(bus);
+            }
         }
-        const TKind replaced = FReplacedAsked;
-        FReplacedAsked = TKind::None;
-        const bool settling = !FSettled;
-        FSettled = true;
-        const bool before = Present();
-        Update(FXEmbed, present, replaced);
-        // Icons wait for the first answer before they choose a kind; tell them it has come.
-        if (settling && Present() && before == Present() && replaced == TKind::None)
-            emit Changed(true);
+        const bool replacedXEmbed = FReplacedXEmbedAsked;
+        const bool replacedStatusNotifier = FReplacedStatusNotifierAsked;
+        FReplacedXEmbedAsked = false;
+        FReplacedStatusNotifierAsked = false;
+        Decide(facts, replacedXEmbed, replacedStatusNotifier);
     });
 }
