@@ -301,7 +301,7 @@ void TTrayHost::SetPresent(bool present)
 
 void TTrayHost::SetFacts(const TTrayFacts& facts, bool replacedXEmbed, bool replacedStatusNotifier)
 {
-    FDecided = true;
+    FAnswered = FAsked;
     Decide(facts, replacedXEmbed, replacedStatusNotifier);
 }
 

@@ -80,6 +80,8 @@ public:
     // Sets what the desktop offers, as if the bus had just answered so; replaced: the host of that
     // kind is a new one. Changed follows as it would for the desktop's own.
     void SetFacts(const TTrayFacts& facts, bool replacedXEmbed = false, bool replacedStatusNotifier = false);
+    // As if a question to the bus were on its way, which the next SetFacts answers (for tests).
+    void ExpectAnswer() { ++FAsked; }
 
     // Asks the desktop again now.
     void Refresh();
