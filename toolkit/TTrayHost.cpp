@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
@@ -284,9 +285,21 @@ bool TTrayHost::CommitToCurrentKind()
         FCommitWanted = true;
         return false;
     }
+    const bool before = Present();
     FCommitted = true;
     FCommittedKind = KindQtPicks(FFacts);
-    return true;
+    if (FWatchBus) {
+        // Qt's own question, asked the moment before Qt asks it, as Qt asks it: it reads the
+        // property through the watcher's description, so a watcher that does not declare it gets
+        // an XEmbed icon whatever it answers.
+        QDBusInterface watcher(WatcherService, WatcherPath, WatcherInterface, QDBusConnection::sessionBus());
+        const bool statusNotifier =
+            watcher.isValid() && watcher.property("IsStatusNotifierHostRegistered").toBool();
+        FCommittedKind = statusNotifier ? TTrayKind::StatusNotifier : TTrayKind::XEmbed;
+    }
+    if (Present() != before)
+        emit Changed(Present()); // the icon's own kind shows nothing here
+    return Present();
 }
 
 void TTrayHost::SetPresent(bool present)

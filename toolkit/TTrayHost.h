@@ -67,9 +67,10 @@ public:
     bool Committed() const { return FCommitted; }
     const TTrayFacts& Facts() const { return FFacts; }
 
-    // To be called just before the first icon is made: fixes the kind Qt will pick then. False
-    // while the session bus has yet to answer what changed last (the kind may still turn);
-    // Changed follows its answer.
+    // To be called just before the first icon is made: fixes the kind Qt will pick then, asking
+    // the bus as Qt does. False while the session bus has yet to answer what changed last (the
+    // kind may still turn; Changed follows its answer), and when the kind Qt picks shows nothing
+    // (Changed(false) has followed).
     bool CommitToCurrentKind();
 
     // True once the session bus has answered the latest question (at once where there is none).

@@ -24,6 +24,16 @@ class Watcher(dbus.service.Object):
     def __init__(self, bus):
         super().__init__(bus, PATH)
         self.items = []
+        # An item goes when its owner leaves the bus.
+        bus.add_signal_receiver(self.name_owner_changed, "NameOwnerChanged", "org.freedesktop.DBus")
+
+    def name_owner_changed(self, name, old_owner, new_owner):
+        if new_owner:
+            return
+        gone = [item for item in self.items if item.split("/")[0] in (name, old_owner)]
+        for item in gone:
+            self.items.remove(item)
+            self.StatusNotifierItemUnregistered(item)
 
     @dbus.service.method(WATCHER, in_signature="s", out_signature="", sender_keyword="sender")
     def RegisterStatusNotifierItem(self, service, sender=None):
@@ -40,6 +50,10 @@ class Watcher(dbus.service.Object):
     def StatusNotifierItemRegistered(self, item):
         pass
 
+    @dbus.service.signal(WATCHER, signature="s")
+    def StatusNotifierItemUnregistered(self, item):
+        pass
+
     @dbus.service.signal(WATCHER, signature="")
     def StatusNotifierHostRegistered(self):
         pass
@@ -51,6 +65,18 @@ class Watcher(dbus.service.Object):
             "IsStatusNotifierHostRegistered": dbus.Boolean(True),
             "ProtocolVersion": dbus.Int32(0),
         }
+
+    # The properties in the description too, as a watcher declares them: Qt reads them only so.
+    @dbus.service.method(dbus.INTROSPECTABLE_IFACE, in_signature="", out_signature="s",
+                         path_keyword="object_path", connection_keyword="connection")
+    def Introspect(self, object_path, connection):
+        xml = super().Introspect(object_path, connection)
+        declared = (
+            '<property name="RegisteredStatusNotifierItems" type="as" access="read"/>'
+            '<property name="IsStatusNotifierHostRegistered" type="b" access="read"/>'
+            '<property name="ProtocolVersion" type="i" access="read"/>'
+        )
+        return xml.replace('<interface name="%s">' % WATCHER, '<interface name="%s">%s' % (WATCHER, declared), 1)
 
     @dbus.service.method(dbus.PROPERTIES_IFACE, in_signature="ss", out_signature="v")
     def Get(self, interface, name):
