@@ -11,7 +11,11 @@
 #                window comes back; the host again: the window goes back
 #   panel-first  the panel's host is up before the program: Hide puts the window into it, the icon
 #                over StatusNotifierItem; the host killed with SIGKILL: the window comes back
-# In neither does the icon dock with the bridge.
+#   undeclared-watcher
+#                not Plasma: a watcher of its own with its host, which leaves its properties out of
+#                its description, so that Qt gives the icon the XEmbed kind whatever it answers;
+#                no tray selection. Nothing shows that icon: Hide minimizes the window.
+# In none does the icon dock with the bridge.
 # usage: run_plasma.sh <program> <output folder> <scenario> <tray_bridge>
 set -uo pipefail
 
@@ -24,7 +28,7 @@ e2e_needs Xvfb openbox xdotool xprop xwininfo import convert dbus-run-session db
 [ -n "$bridge" ] && [ -x "$bridge" ] || { echo "skipped: tray_bridge was not built"; exit 77; }
 /usr/bin/python3 -c 'import dbus, gi.repository.GLib' 2>/dev/null || { echo "skipped: python3-dbus is not installed"; exit 77; }
 case $scenario in
-login-race | panel-first) ;;
+login-race | panel-first | undeclared-watcher) ;;
 *) echo "unknown scenario $scenario"; exit 2 ;;
 esac
 
@@ -39,13 +43,19 @@ xsession_start "$work" --no-panel --keep-bus || fail "no X session"
 say "display $DISPLAY"
 
 bridge_log=$work/bridge.log
-"$bridge" </dev/null >"$bridge_log" 2>&1 &
-xsession_own $!
-/usr/bin/python3 "$here/fake_sni.py" watcher </dev/null >>"$work/watcher.log" 2>&1 &
-xsession_own $!
-bridge_holds() { grep -q '^holding' "$bridge_log" || { echo "the bridge said: $(cat "$bridge_log")"; return 1; }; }
+: >"$bridge_log"
+if [ "$scenario" = undeclared-watcher ]; then
+    /usr/bin/python3 "$here/fake_sni.py" watcher-undeclared </dev/null >>"$work/watcher.log" 2>&1 &
+    xsession_own $!
+else
+    "$bridge" </dev/null >"$bridge_log" 2>&1 &
+    xsession_own $!
+    /usr/bin/python3 "$here/fake_sni.py" watcher </dev/null >>"$work/watcher.log" 2>&1 &
+    xsession_own $!
+    bridge_holds() { grep -q '^holding' "$bridge_log" || { echo "the bridge said: $(cat "$bridge_log")"; return 1; }; }
+    wait_until 60 "the bridge did not take the tray selection" bridge_holds
+fi
 watcher_says_host() { watcher IsStatusNotifierHostRegistered | grep -q 'boolean true'; }
-wait_until 60 "the bridge did not take the tray selection" bridge_holds
 wait_until 60 "the watcher did not come up: $(cat "$work/watcher.log")" watcher_says_host
 never_docked() {
     ! grep -q '^docked' "$bridge_log" || fail "the icon docked over XEmbed with the bridge, which shows nothing"
@@ -114,6 +124,19 @@ panel-first)
     wait_until 30 "the hidden window did not come back when the panel was killed" has_main_window
     iconic "$(main_window)" && fail "the window came back minimized"
     import -window root "$out/panel-killed.png"
+    ;;
+
+undeclared-watcher)
+    start_host
+    settings_folder "$work/a" 0
+    start_program "$work/a"
+    wait_until 120 "the window did not show at start-up" has_main_window
+    win=$(main_window)
+    say "Hide"
+    wait_until 30 "the window did not settle in its place" settled "$win"
+    xdotool mousemove --window "$win" 705 28 click 1
+    wait_until 30 "Hide did not minimize the window, with an icon that nothing shows" iconic "$win"
+    [ "$(sni_items)" -eq 0 ] || fail "the icon registered over StatusNotifierItem, which Qt does not pick here"
     ;;
 esac
 
