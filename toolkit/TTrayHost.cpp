@@ -16,8 +16,10 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QStringList>
+#include <QXmlStreamReader>
 
 #include <cstdint>
+#include <memory>
 
 #ifdef NIGHTGLOW_HAVE_XCB
 #include <xcb/xcb.h>
@@ -249,6 +251,33 @@ TTrayHost* TTrayHost::Shared()
     return shared;
 }
 
+bool TTrayHost::DeclaresHostProperty(const QString& description)
+{
+    QXmlStreamReader xml(description);
+    int depth = 0;
+    int watcherDepth = -1;
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            if (xml.name() == QLatin1String("interface") && xml.attributes().value(QLatin1String("name")) == WatcherInterface)
+                watcherDepth = depth;
+            else if (watcherDepth > 0 && depth == watcherDepth + 1 && xml.name() == QLatin1String("property")
+                     && xml.attributes().value(QLatin1String("name")) == QLatin1String("IsStatusNotifierHostRegistered"))
+                return true;
+            break;
+        case QXmlStreamReader::EndElement:
+            if (depth == watcherDepth)
+                watcherDepth = -1;
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 TTrayKind TTrayHost::KindQtPicks(const TTrayFacts& facts)
 {
     return facts.Watcher && facts.WatcherSaysHost ? TTrayKind::StatusNotifier : TTrayKind::XEmbed;
@@ -408,34 +437,46 @@ void TTrayHost::Ask(bool replacedXEmbed, bool replacedStatusNotifier)
 {
     FReplacedXEmbedAsked = FReplacedXEmbedAsked || replacedXEmbed;
     FReplacedStatusNotifierAsked = FReplacedStatusNotifierAsked || replacedStatusNotifier;
-    // The question Qt asks before it picks the kind of a new icon.
-    QDBusMessage call = QDBusMessage::createMethodCall(WatcherService, WatcherPath,
-                                                       QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                       QStringLiteral("Get"));
-    call << WatcherInterface << QStringLiteral("IsStatusNotifierHostRegistered");
+    // The questions Qt asks before it picks the kind of a new icon: the watcher's description,
+    // through which Qt reads the property, and the property itself.
+    QDBusMessage get = QDBusMessage::createMethodCall(WatcherService, WatcherPath,
+                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("Get"));
+    get << WatcherInterface << QStringLiteral("IsStatusNotifierHostRegistered");
+    const QDBusMessage describe = QDBusMessage::createMethodCall(
+        WatcherService, WatcherPath, QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect"));
     // Not waited for: a panel that is still starting may take its time to answer, and the window
     // must not stop for it. No watcher at all answers at once with an error. Whatever the X side
-    // said before this question is older than the answer, which is what makes it safe to decide
-    // on both together.
+    // said before these questions is older than their answers, which is what makes it safe to
+    // decide on both together.
     const int asked = ++FAsked;
-    auto* pending = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
-    connect(pending, &QDBusPendingCallWatcher::finished, this, [this, asked](QDBusPendingCallWatcher* answer) {
-        answer->deleteLater();
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    auto* both = new QDBusPendingCallWatcher(bus.asyncCall(get), this);
+    auto* description = new QDBusPendingCallWatcher(bus.asyncCall(describe), both);
+    auto done = std::make_shared<bool>(false);
+    const auto answered = [this, asked, both, description, done] {
+        if (*done || !both->isFinished() || !description->isFinished())
+            return;
+        *done = true;
+        both->deleteLater();
         if (asked != FAsked)
             return; // a later question is on its way
         FAnswered = asked;
-        const QDBusMessage reply = answer->reply();
+        const QDBusMessage reply = both->reply();
         TTrayFacts facts;
         facts.Selection = SelectionNow();
         // A watcher that does not answer is none to Qt either.
         facts.Watcher = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty();
-        facts.WatcherSaysHost =
-            facts.Watcher && qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant().toBool();
+        const QDBusMessage described = description->reply();
+        facts.WatcherSaysHost = facts.Watcher && described.type() == QDBusMessage::ReplyMessage
+                                && !described.arguments().isEmpty()
+                                && DeclaresHostProperty(described.arguments().constFirst().toString())
+                                && qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant().toBool();
         // The bus itself answers these at once.
         if (facts.WatcherSaysHost) {
-            if (QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface()) {
-                facts.WatcherAlwaysSaysHost = WatcherNeedsHostName(bus);
-                facts.HostNameOnBus = facts.WatcherAlwaysSaysHost && HostNameOnBus(bus);
+            if (QDBusConnectionInterface* daemon = QDBusConnection::sessionBus().interface()) {
+                facts.WatcherAlwaysSaysHost = WatcherNeedsHostName(daemon);
+                facts.HostNameOnBus = facts.WatcherAlwaysSaysHost && HostNameOnBus(daemon);
             }
         }
         const bool replacedXEmbed = FReplacedXEmbedAsked;
@@ -443,5 +484,7 @@ void TTrayHost::Ask(bool replacedXEmbed, bool replacedStatusNotifier)
         FReplacedXEmbedAsked = false;
         FReplacedStatusNotifierAsked = false;
         Decide(facts, replacedXEmbed, replacedStatusNotifier);
-    });
+    };
+    connect(both, &QDBusPendingCallWatcher::finished, this, answered);
+    connect(description, &QDBusPendingCallWatcher::finished, this, answered);
 }

@@ -14,7 +14,7 @@ struct TTrayFacts {
     // The X11 tray selection _NET_SYSTEM_TRAY_S<screen> has an owner.
     bool Selection = false;
     // org.kde.StatusNotifierWatcher is on the session bus, and answers that a host is registered
-    // with it.
+    // with it, through the property its description declares (Qt reads it only so).
     bool Watcher = false;
     bool WatcherSaysHost = false;
     // The watcher is KDE's background service, which says so with no panel at all; a host that
@@ -58,6 +58,9 @@ public:
     // xembedsniproxy does, from before the panel is up), so the icon shows only where such a host
     // is; no X property tells a bridge from a tray that draws its icons itself.
     static bool Shows(TTrayKind kind, const TTrayFacts& facts);
+    // Whether a watcher's description (its introspection XML) declares IsStatusNotifierHostRegistered
+    // on the watcher's interface: Qt reads the property only where it is declared.
+    static bool DeclaresHostProperty(const QString& description);
 
     // Whether an icon shows now: of the kind the icons use once one has been made, before that of
     // the kind Qt would pick now. False until the session bus has first answered.

@@ -202,3 +202,36 @@ TEST(TrayHost, TheIconWaitsForTheAnswerAndGoesWithItsKindsHost)
     host.SetFacts(PlasmaUp);
     EXPECT_NE(icon.SystemIcon(), nullptr) << "registered anew with the restarted panel";
 }
+
+// Qt reads the watcher's answer only through the property its description declares; elsewhere the
+// answer is no answer, and the icon gets the XEmbed kind.
+TEST(TrayHost, OnlyADeclaredPropertyIsReadAsQtReadsIt)
+{
+    const char* head = "<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object Introspection 1.0//EN\" "
+                       "\"http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd\">";
+    const struct {
+        const char* what;
+        const char* body;
+        bool declared;
+    } cases[] = {
+        {"declared on the watcher's interface",
+         "<node><interface name=\"org.kde.StatusNotifierWatcher\"><method name=\"RegisterStatusNotifierItem\"/>"
+         "<property name=\"IsStatusNotifierHostRegistered\" type=\"b\" access=\"read\"/></interface></node>",
+         true},
+        {"only methods", "<node><interface name=\"org.kde.StatusNotifierWatcher\"><method name=\"Get\"/></interface></node>",
+         false},
+        {"declared on another interface",
+         "<node><interface name=\"org.example.Other\"><property name=\"IsStatusNotifierHostRegistered\" "
+         "type=\"b\" access=\"read\"/></interface><interface name=\"org.kde.StatusNotifierWatcher\"/></node>",
+         false},
+        {"another property of the watcher",
+         "<node><interface name=\"org.kde.StatusNotifierWatcher\"><property name=\"ProtocolVersion\" type=\"i\" "
+         "access=\"read\"/></interface></node>",
+         false},
+        {"no description", "", false},
+        {"not XML", "IsStatusNotifierHostRegistered org.kde.StatusNotifierWatcher", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TTrayHost::DeclaresHostProperty(QString::fromLatin1(head) + QString::fromLatin1(c.body)), c.declared)
+            << c.what;
+}
