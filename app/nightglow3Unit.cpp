@@ -137,9 +137,9 @@ TForm1::TForm1(TMessageSink* messages, QWidget* parent)
     CreateTimers();
     CreateTrayIcons();
     ConnectHandlers();
-    FTrayWait = new QTimer(this);
-    FTrayWait->setSingleShot(true);
-    connect(FTrayWait, &QTimer::timeout, this, [this] { TrayWaitTimer(this); });
+    FTrayWait = new TTimer(this);
+    FTrayWait->SetInterval(NotificationAreaWait);
+    FTrayWait->OnTimer = [this](QObject* Sender) { TrayWaitTimer(Sender); };
     // Watching the desktop for its notification area asks the X server and the session bus; that
     // can wait until the window is on the screen, as the icon does.
     QTimer::singleShot(0, this, [this] {

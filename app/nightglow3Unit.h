@@ -257,6 +257,8 @@ public:
     // True while a hide waits for a notification area to appear; TrayWaitTimer ends the wait.
     bool WaitingForNotificationArea() const { return FHidePending; }
     void TrayWaitTimer(QObject* Sender = nullptr);
+    // The timer of that wait (tests set its clock).
+    TTimer* TrayWait() const { return FTrayWait; }
     // True while the window asks for a taskbar entry: minimized with no notification area to come
     // back from.
     bool WantsTaskbarEntry() const { return FMinimizedForWantOfTray; }
@@ -463,7 +465,7 @@ private:
     // The local clock's day when the window last looked (the day the calendar opened on, at first).
     int FClockDay = 0;
     TWaitEnd FWaitEnd = TWaitEnd::Minimize;
-    QTimer* FTrayWait = nullptr;
+    TTimer* FTrayWait = nullptr;
     bool FClosing = false;
     qreal FPictureRatio = 1.0;
     QWindow* FWatchedWindow = nullptr;

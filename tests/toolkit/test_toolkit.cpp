@@ -39,6 +39,8 @@
 #include <functional>
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 #include <vector>
 
 namespace {
@@ -124,6 +126,50 @@ TEST(Timer, TicksOnlyWhileEnabled)
     const int stopped = ticks;
     QApplication::processEvents();
     EXPECT_EQ(ticks, stopped);
+}
+
+// On a clock of its own a timer ticks when that clock passes its due time, with the same rules.
+TEST(Timer, OnAManualClockTicksAtItsDueTimes)
+{
+    TManualClock clock;
+    TTimer fast, slow;
+    std::vector<std::pair<char, std::int64_t>> ticks;
+    fast.OnTimer = [&](QObject*) { ticks.emplace_back('f', clock.Now()); };
+    slow.OnTimer = [&](QObject*) {
+        ticks.emplace_back('s', clock.Now());
+        slow.SetEnabled(false); // a one-shot, as the handlers make them
+    };
+    for (TTimer* timer : {&fast, &slow})
+        timer->SetClock(&clock);
+    fast.SetInterval(300);
+    slow.SetInterval(500);
+    fast.SetEnabled(true);
+    slow.SetEnabled(true);
+    EXPECT_EQ(fast.RemainingTime(), 300);
+
+    clock.Advance(299);
+    EXPECT_TRUE(ticks.empty()) << "nothing is due before 300 ms";
+    EXPECT_EQ(fast.RemainingTime(), 1);
+    fast.SetEnabled(true); // already running: the period stands
+    EXPECT_EQ(fast.RemainingTime(), 1);
+    clock.Advance(701);
+    const std::vector<std::pair<char, std::int64_t>> expected = {{'f', 300}, {'s', 500}, {'f', 600}, {'f', 900}};
+    EXPECT_EQ(ticks, expected);
+    EXPECT_FALSE(slow.Running());
+    EXPECT_EQ(slow.RemainingTime(), -1);
+
+    fast.SetInterval(1000); // from now
+    clock.Advance(999);
+    EXPECT_EQ(ticks.size(), expected.size());
+    clock.Advance(1);
+    EXPECT_EQ(ticks.back(), std::make_pair('f', std::int64_t{2000}));
+
+    // Back on the system's clock, nothing ticks by the manual one.
+    fast.SetClock(nullptr);
+    clock.Advance(5000);
+    EXPECT_EQ(ticks.size(), expected.size() + 1);
+    EXPECT_TRUE(fast.Running());
+    EXPECT_GT(fast.RemainingTime(), 900);
 }
 
 // --- List ------------------------------------------------------------------------------------------
