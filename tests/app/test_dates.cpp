@@ -6,10 +6,10 @@
 #include "DateUtils.h"
 #include "Lunation.h"
 #include "TTrayIcon.h"
+#include "TestClock.h"
 
 #include <QKeyEvent>
 
-#include <ctime>
 #include <optional>
 #include <vector>
 
@@ -238,22 +238,6 @@ TEST_F(DatesBeforeStartUpDone, FishBoxWritesItsLineOnlyUntilTheStartIsDone)
 
 namespace {
 
-std::int64_t ClockSeconds = 0;
-DateUtils::TClockReading TestClock() { return {ClockSeconds, 0}; }
-
-// The local clock's seconds at a date and time of day (mktime: the machine's zone, as the window's).
-std::int64_t LocalSeconds(int year, int month, int day, int hour, int minute)
-{
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_isdst = -1;
-    return static_cast<std::int64_t>(std::mktime(&t));
-}
-
 struct TClockDate {
     int year, month, day;
 };
@@ -263,7 +247,7 @@ class DatesOnTheClock : public BehaviourTest {
 protected:
     void SetUp() override
     {
-        FPrevious = DateUtils::SetClockSource(TestClock);
+        FPrevious = DateUtils::SetClockSource(TestClock::Reading);
         BehaviourTest::SetUp();
     }
     void TearDown() override
@@ -273,7 +257,7 @@ protected:
     }
     void StartAt(const TClockDate& d, int hour, int minute)
     {
-        ClockSeconds = LocalSeconds(d.year, d.month, d.day, hour, minute);
+        TestClock::ClockSeconds = TestClock::LocalSeconds(d.year, d.month, d.day, hour, minute);
         Window.Start(SettingsFile());
         Form->NotificationAreaAvailable = [] { return true; };
         FinishStartUp();
@@ -362,7 +346,7 @@ TEST_F(DatesOnTheClock, TodayFollowsTheClockAndAChosenDayStays)
             expected = before;
 
         for (const TClock& tick : c.ticks) {
-            ClockSeconds = LocalSeconds(tick.date.year, tick.date.month, tick.date.day, tick.hour, tick.minute);
+            TestClock::ClockSeconds = TestClock::LocalSeconds(tick.date.year, tick.date.month, tick.date.day, tick.hour, tick.minute);
             Form->Timer2Timer();
         }
 

@@ -6,34 +6,18 @@
 #include "behaviour_fixture.h"
 
 #include "DateUtils.h"
+#include "TestClock.h"
 #include "TimeFunc.h"
 
-#include <ctime>
 
 namespace {
-
-std::int64_t ClockSeconds = 0;
-DateUtils::TClockReading TestClock() { return {ClockSeconds, 0}; }
-
-// The local clock's seconds at a date and time of day (mktime: the machine's zone, as the window's).
-std::int64_t LocalSeconds(int year, int month, int day, int hour, int minute)
-{
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_isdst = -1;
-    return static_cast<std::int64_t>(std::mktime(&t));
-}
 
 class DistanceOnTheClock : public BehaviourTest {
 protected:
     void SetUp() override
     {
-        FPrevious = DateUtils::SetClockSource(TestClock);
-        ClockSeconds = LocalSeconds(2026, 3, 14, 8, 0);
+        FPrevious = DateUtils::SetClockSource(TestClock::Reading);
+        TestClock::ClockSeconds = TestClock::LocalSeconds(2026, 3, 14, 8, 0);
         BehaviourTest::SetUp();
         FinishStartUp();
     }
@@ -75,7 +59,7 @@ TEST_F(DistanceOnTheClock, PeriodicRefreshShowsTheDistanceAtThePresentTimeOfDay)
         PickRow(List("ListBox3"), c.zoneRow);
         ASSERT_DOUBLE_EQ(Form->State.TimeOffset, c.offset);
         const QString percent = Text("ManFasVarde");
-        ClockSeconds = LocalSeconds(2026, 3, 14, c.hour, c.minute);
+        TestClock::ClockSeconds = TestClock::LocalSeconds(2026, 3, 14, c.hour, c.minute);
         Form->Timer2Timer();
         const double instant = day + (c.hour * 60 + c.minute) / 1440.0 - c.offset / 24;
         EXPECT_NEAR(ShownKm(), static_cast<double>(TimeFunc::MoonDistance(instant)), 0.5) << what;

@@ -4,6 +4,7 @@
 // asks, whatever updates came before, and the daily minimum asks every hour only on a day with a
 // dip; in every case the values are those of the day asked for.
 #include "CalendarFixture.h"
+#include "TestClock.h"
 #include "TimeFunc.h"
 
 #include <cmath>
@@ -99,18 +100,8 @@ bool SameData(const TDayAstroData& A, const TDayAstroData& B)
 
 // The data of a day asked for straight away from a calendar of its own.
 // The Moon's distance is taken at the clock's time of day: the clock stands still while a test
-// compares two readings of one day.
-class TStillClock {
-public:
-    TStillClock() : FPrevious(DateUtils::SetClockSource(&Reading)) {}
-    ~TStillClock() { DateUtils::SetClockSource(FPrevious); }
-    TStillClock(const TStillClock&) = delete;
-    TStillClock& operator=(const TStillClock&) = delete;
-
-private:
-    static DateUtils::TClockReading Reading() { return {1736512440, 0}; } // 2025-01-10 12:34 UTC
-    DateUtils::TClockSource FPrevious;
-};
+// compares two readings of one day (at 2025-01-10 12:34 UTC).
+constexpr std::int64_t StillClock = 1736512440;
 
 TDayAstroData DayAlone(TDateTime Date, float Latitude, float Longitude, double Offset)
 {
@@ -125,7 +116,7 @@ TDayAstroData DayAlone(TDateTime Date, float Latitude, float Longitude, double O
 
 TEST(DayWork, EachStepComputesOnlyWhatItsReaderAsks)
 {
-    const TStillClock Still;
+    const TestClock::TInstalled Still(StillClock);
     // Each step starts on 2024-03-15 12:00 at Stockholm, offset 1, with the data read, and ends
     // with one read of the data.
     const double Noon = EncodeDate(2024, 3, 15) + 0.5;
@@ -206,7 +197,7 @@ TEST(DayWork, EachStepComputesOnlyWhatItsReaderAsks)
 
 TEST(DayWork, TheDataReadIsTheDayOfEveryInputAskedFor)
 {
-    const TStillClock Still;
+    const TestClock::TInstalled Still(StillClock);
     // Each input changed alone after a read gives that day's data, never the one held.
     const double Start = EncodeDate(2024, 6, 21) + 0.25;
     const struct {
