@@ -13,11 +13,11 @@ namespace {
 using namespace TimeFunc;
 using EngineTest::MakeDT;
 
-TEST(RiseSetStep, MeeusExample15a)
+// Venus at Boston (42°20' N, 71°05' W) on 1988 March 20: the book's apparent right ascensions
+// and declinations at 0h TD of the 19th, 20th and 21st, the apparent sidereal time at 0h UT
+// (11h50m58.10s), delta T 56 s and the standard altitude of a planet, -0.5667 degree.
+Detail::TRiseSetInput VenusAtBoston()
 {
-    // Venus at Boston (42°20' N, 71°05' W) on 1988 March 20: the book's apparent right ascensions
-    // and declinations at 0h TD of the 19th, 20th and 21st, the apparent sidereal time at 0h UT
-    // (11h50m58.10s), delta T 56 s and the standard altitude of a planet, -0.5667 degree.
     Detail::TRiseSetInput in{};
     const long double alpha[] = {40.68021L, 41.73129L, 42.78204L};
     const long double delta[] = {18.04761L, 18.44092L, 18.82742L};
@@ -30,6 +30,12 @@ TEST(RiseSetStep, MeeusExample15a)
     in.Longitude = 71.0833L;
     in.H0 = -0.5667L;
     in.DeltaT = 56.0L / 86400;
+    return in;
+}
+
+TEST(RiseSetStep, MeeusExample15a)
+{
+    const Detail::TRiseSetInput in = VenusAtBoston();
     const TDateTime d0 = MakeDT(1988, 3, 20);
     const Detail::TSingleStep s = Detail::SingleStep(in, d0);
     ASSERT_TRUE(s.Crosses);
@@ -64,17 +70,7 @@ TEST(RiseSetStep, ShiftedStepPlacesTheNeighbouringDaysEvent)
 {
     // The same example's estimates moved by a day give Venus' events a day before and after: about
     // 4 minutes earlier each day (a sidereal day), never the same instant.
-    Detail::TRiseSetInput in{};
-    const long double alpha[] = {40.68021L, 41.73129L, 42.78204L};
-    const long double delta[] = {18.04761L, 18.44092L, 18.82742L};
-    for (int k = 0; k < 3; ++k) {
-        in.Alpha[k] = alpha[k];
-        in.Delta[k] = delta[k];
-    }
-    in.Theta0 = 177.74208L;
-    in.Latitude = 42.3333L;
-    in.Longitude = 71.0833L;
-    in.H0 = -0.5667L;
+    const Detail::TRiseSetInput in = VenusAtBoston();
     const Detail::TSingleStep s = Detail::SingleStep(in, 0);
     for (TSkyEvent kind : {seRise, seSet, seTransit}) {
         const TDateTime own = kind == seRise ? s.Rise : kind == seSet ? s.Set : s.Transit;
