@@ -121,6 +121,22 @@ window_shot() { # pid file: the window's rectangle at the output's present scale
     read -r _ _ _ x y w h _ <<<"$v"
     grim -g "$x,$y ${w}x$h" "$2"
 }
+# A picture of the window once it stands still: two shots a second apart agree (the phase
+# picture's animation is over and a window made anew is drawn). Fails after a minute.
+steady_shot() { # pid file
+    local deadline=$((SECONDS + 60))
+    window_shot "$1" "$2.before.png" || return 1
+    while :; do
+        sleep 1
+        window_shot "$1" "$2" || return 1
+        if [ "$(compare -metric AE "$2.before.png" "$2" null: 2>&1)" = 0 ]; then
+            rm -f "$2.before.png"
+            return 0
+        fi
+        [ $SECONDS -lt $deadline ] || { rm -f "$2.before.png"; return 1; }
+        mv "$2" "$2.before.png"
+    done
+}
 # Pixels that differ between two pictures of the same size in a region given in logical pixels
 # (at 2x each is two by two).
 differ() { # a b WxH+X+Y
@@ -137,29 +153,30 @@ settings "$work/a" 0
 start "$work/a"
 a=$started
 wait_for 150 has_view "$a" || fail "the window never showed: $(cat "$work/a/out.log")"
-sleep 4 # the picture's animation
 read -r _ app_id _ _ _ w h _ <<<"$(view_of "$a")"
 say "window: app_id $app_id, ${w}x$h"
 # The desktop entry is packaging/org.nightglow.Nightglow.desktop.
 [ "$app_id" = org.nightglow.Nightglow ] || fault "app_id is '$app_id', not the desktop entry's id org.nightglow.Nightglow"
 [ "$(count_views "$a")" -eq 1 ] || fail "the start shows more than one window: $(views)"
-window_shot "$a" "$out/window-1x.png" || fail "no screenshot at 1x"
+steady_shot "$a" "$out/window-1x.png" || fail "no steady screenshot at 1x"
 
 # --- the output's scale goes to 2 ----------------------------------------------------------------
 swaymsg output HEADLESS-1 scale 2 >/dev/null || fail "sway cannot scale the output"
-sleep 2
-window_shot "$a" "$out/window-changed-2x.png" || fail "no screenshot after the change"
+steady_shot "$a" "$out/window-changed-2x.png" || fail "no steady screenshot after the change"
 # A window started at 2x, in its own folder with the same settings, for comparison.
 settings "$work/b" 0
 start "$work/b"
 b=$started
 wait_for 150 has_view "$b" || fail "the second window never showed"
-sleep 4
-window_shot "$b" "$out/window-started-2x.png" || fail "no screenshot of the window started at 2x"
+steady_shot "$b" "$out/window-started-2x.png" || fail "no steady screenshot of the window started at 2x"
 [ "$(identify -format %w "$out/window-changed-2x.png")" = 1600 ] || fail "the window is not drawn at 2x after the change"
 # The phase picture and the Moon's and Sun's lines: the face and the pictures of a window at 2x.
+# Only what stays the same in two windows started seconds apart is compared: the captions and the
+# day's rise, transit and set times, not the Moon's distance and lit part, which move as they run.
 picture=$(differ "$out/window-changed-2x.png" "$out/window-started-2x.png" 300x300+5+5)
-text=$(differ "$out/window-changed-2x.png" "$out/window-started-2x.png" 100x260+698+140)
+moon=$(differ "$out/window-changed-2x.png" "$out/window-started-2x.png" 100x113+698+140)
+sun=$(differ "$out/window-changed-2x.png" "$out/window-started-2x.png" 100x104+698+316)
+text=$((${moon%%.*} + ${sun%%.*}))
 say "after the change, against a start at 2x: $picture pixels of the picture differ, $text of the text"
 [ "${picture%%.*}" -lt 2000 ] || fault "the phase picture stays at 1x after the scale change ($picture pixels differ)"
 [ "${text%%.*}" -lt 400 ] || fault "the face stays the 1x one after the scale change ($text pixels differ)"

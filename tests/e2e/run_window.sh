@@ -14,7 +14,7 @@ set -uo pipefail
 
 # shellcheck source=windows.sh
 . "$(dirname "$(readlink -f "$0")")/windows.sh"
-e2e_needs Xvfb openbox tint2 xdotool xprop xwininfo import
+e2e_needs Xvfb openbox tint2 xdotool xprop xwininfo import compare convert
 e2e_setup "$1" "$2"
 
 xsession_start "$work" --keep-bus || fail "no X session"
@@ -76,9 +76,8 @@ grep -q 'minimum size: 800 by 480' <<<"$hints" && grep -q 'maximum size: 800 by 
 say "notification area"
 wait_until 30 "the icon is not embedded in the notification area" tray_embedded
 
-sleep 4 # the animation reaches the day's picture within 3 s
+wait_until 60 "the window did not come to stand still" still_picture_of "$win" "$out/window-client.png"
 import -window root "$out/window.png"
-import -window "$win" "$out/window-client.png"
 
 say "save"
 xdotool mousemove --window "$win" 737 58 click 1
@@ -175,7 +174,8 @@ xdotool windowactivate "$win" 2>/dev/null # as a taskbar does
 wait_until 30 "the window did not come back from the taskbar" has_main_window
 # Still no notification area: the taskbar stays the way back to the shown window.
 on_taskbar || fail "the restored window lost its taskbar entry"
-sleep 0.5 # the window manager's un-minimize animation
+wait_until 30 "the restored window did not settle in its place" settled "$win"
+wait_until 60 "the restored window did not come to stand still" still_picture_of "$win" "$work/restored-client.png"
 import -window root "$out/no-tray-restored.png"
 xdotool key --clearmodifiers alt+F4
 wait_until 120 "closing the window did not end the program" program_ended

@@ -16,6 +16,7 @@
 #   within <seconds> <command>...     the same wait without failing: the status says whether it came
 # The deadlines count the clock, not the tries, and are generous: on a machine loaded many times
 # over, a program may take many seconds to map a window, and a passing check never waits them out.
+#   still_picture_of <window> <file> keeps a picture of the window once it stands still
 # Where $tint2_window names the panel, the icon embedded in it (titled like the program) is not
 # counted as a window.
 
@@ -179,6 +180,20 @@ picture_of() {
     rm -f "$2.a.png"
     [ "$differ" = 0 ] && [ "${colours:-0}" -gt 2 ] && return 0
     echo "two pictures of window $1 a moment apart differ in $differ pixels; the last has ${colours:-no} colours"
+    return 1
+}
+
+# Keeps a picture of window $1 in $2 once the window stands still: drawn (picture_of), and the same
+# half a second later, longer than the phase picture's animation shows any one picture.
+still_picture_of() {
+    picture_of "$1" "$2" || return 1
+    sleep 0.5
+    picture_of "$1" "$2.later.png" || return 1
+    local differ
+    differ=$(compare -metric AE "$2" "$2.later.png" null: 2>&1)
+    rm -f "$2.later.png"
+    [ "$differ" = 0 ] && return 0
+    echo "window $1 changed in $differ pixels within half a second"
     return 1
 }
 
