@@ -3,7 +3,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The real program on Qt's wayland platform under sway (headless, software rendering), with waybar's
 # tray module as the notification area over StatusNotifierItem on a private session bus:
-#   - the window's app_id is the desktop entry's id, and the start shows one window, no other;
+#   - the window's app_id is the desktop entry's id, and the start shows one window, no other
+#     (on Wayland, with an X server named: sway draws the title bars itself);
 #   - after the output's scale goes from 1 to 2, the window looks as one started at 2x (the face
 #     and the pictures follow the new ratio), not as a 1x window enlarged;
 #   - a second start in the same folder, with a token from sway as a launcher passes it on, marks
@@ -109,8 +110,10 @@ say "sway on $WAYLAND_DISPLAY"
 
 # A settings file for a fixed place (59°N, 18°E) and time zone; line 11: start minimized.
 settings() { printf '59\r\n181\r\n0\r\n12\r\n0\r\n0\r\n0\r\n00\r\n00\r\n0\r\n%s\r\n0\r\n' "$2" >"$1/mfpref.ini"; }
+# The program is told of an X server (one that is not there): sway draws the title bars itself, so
+# the program must stay on Wayland, which it finds out by asking sway for its globals.
 start() { # folder; the pid goes into $started
-    (cd "$1" && if [ -n "$NIGHTGLOW_WL_DEBUG" ]; then export WAYLAND_DEBUG=1; fi && exec "$program" >"$1/out.log" 2>&1) &
+    (cd "$1" && if [ -n "$NIGHTGLOW_WL_DEBUG" ]; then export WAYLAND_DEBUG=1; fi && DISPLAY=:nightglow-none exec "$program" >"$1/out.log" 2>&1) &
     started=$!
     pids+=("$started")
 }
@@ -195,7 +198,7 @@ else
     second_start() {
         local token status
         token=$("$token_tool" org.nightglow.Nightglow) || fail "sway gives no activation token"
-        (cd "$work/a" && XDG_ACTIVATION_TOKEN=$token exec "$program" >>"$work/second-start.log" 2>&1)
+        (cd "$work/a" && DISPLAY=:nightglow-none XDG_ACTIVATION_TOKEN=$token exec "$program" >>"$work/second-start.log" 2>&1)
         status=$?
         [ $status -eq 0 ] || fault "the second start ended with status $status"
     }
