@@ -103,6 +103,14 @@ user_click() {
     xdotool mousemove --window "$1" "${2:-20}" 470 click 1
 }
 press_hide() { xdotool mousemove --window "$1" 705 28 click 1; }
+# A property of the StatusNotifierWatcher on the session bus, and whether it says a host is there.
+watcher() {
+    dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
+        org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher string:"$1" 2>/dev/null
+}
+host_said() { watcher IsStatusNotifierHostRegistered | grep -q 'boolean true'; }
+# The fake host of fake_sni.py is on the bus under its own name.
+host_on_bus() { dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.ListNames 2>/dev/null | grep -q StatusNotifierHost; }
 
 case $scenario in
 gnome)
@@ -194,8 +202,10 @@ gnome)
         say "with a notification area (a StatusNotifierItem host on the bus)"
         /usr/bin/python3 "$here/fake_sni.py" watcher </dev/null >>"$work/watcher.log" 2>&1 &
         xsession_own $!
+        check "the watcher comes up" wait_for 300 host_said
         /usr/bin/python3 "$here/fake_sni.py" host </dev/null >>"$work/host.log" 2>&1 &
         xsession_own $!
+        check "the host comes up" wait_for 300 host_on_bus
         settings_folder "$work/tray" 0
         start_program "$work/tray"
         tray=$app
@@ -241,11 +251,6 @@ plasma)
     say "display $DISPLAY"
     /usr/bin/python3 "$here/fake_sni.py" watcher </dev/null >>"$work/watcher.log" 2>&1 &
     xsession_own $!
-    watcher() {
-        dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
-            org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher string:"$1" 2>/dev/null
-    }
-    host_said() { watcher IsStatusNotifierHostRegistered | grep -q 'boolean true'; }
     wait_for 100 host_said || { echo "FAIL: the watcher did not come up: $(cat "$work/watcher.log")"; exit 1; }
     settings_folder "$work/a" 0
     start_program "$work/a"
