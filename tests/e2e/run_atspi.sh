@@ -47,14 +47,25 @@ activate "$win"
 # What Orca itself says as the focus comes into the calendar: the calendar's name and role
 # before the selected date, as it says a list's name before its row. Orca's debug log holds
 # every utterance; no speech synthesizer is needed.
-if command -v orca >/dev/null; then
+# Orca runs once per user: where another one runs (a check beside this one, the user's own), this
+# part is left out.
+said() { grep -a -o "SPEECH OUTPUT: '[^']*'" "$work/orca.out" 2>/dev/null | sed "s/^SPEECH OUTPUT: //"; }
+refused() { grep -q "already running" "$work/orca.log" 2>/dev/null; }
+orca_up() { said | grep -q "Screen reader on" || refused; }
+if ! command -v orca >/dev/null; then
+    say "what Orca speaks: skipped, orca is not installed"
+elif pgrep -u "$(id -u)" -x orca >/dev/null; then
+    say "what Orca speaks: skipped, another Orca runs for this user"
+else
     mkdir -p "$work/orca"
     orca -u "$work/orca" --debug-file="$work/orca.out" </dev/null >"$work/orca.log" 2>&1 &
     xsession_own $!
-    said() { grep -a -o "SPEECH OUTPUT: '[^']*'" "$work/orca.out" 2>/dev/null | sed "s/^SPEECH OUTPUT: //"; }
-    orca_on() { said | grep -q "Screen reader on"; }
     e2e_scene_more() { echo "Orca said:"; said | tail -n 20; echo "Orca's log:"; tail -n 5 "$work/orca.log"; }
-    wait_until 60 "Orca did not start" orca_on
+    wait_until 60 "Orca did not start" orca_up
+fi
+if [ -f "$work/orca.log" ] && refused; then
+    say "what Orca speaks: skipped, another Orca came up for this user"
+elif [ -f "$work/orca.log" ]; then
     activate "$win"
     # Out of the calendar (the focus is in it after the keys above) and back into it.
     xdotool key --clearmodifiers shift+Tab
@@ -67,7 +78,5 @@ if command -v orca >/dev/null; then
     spoken=$(said | tail -n +"$((mark + 1))" | tr '\n' ' ')
     say "Orca, Tab into the calendar: $spoken"
     grep -q "'Day\.' 'table" <<<"$spoken" || fail "Orca does not speak the calendar's name and role as the focus comes into it: $spoken"
-else
-    say "what Orca speaks: skipped, orca is not installed"
 fi
 echo "PASS"

@@ -126,18 +126,22 @@ window_shot() { # pid file: the window's rectangle at the output's present scale
 }
 # A picture of the window once it stands still: two shots a second apart agree (the phase
 # picture's animation is over and a window made anew is drawn). Fails after a minute.
+# A window being made anew has no view for a moment: that is a shot not yet taken.
 steady_shot() { # pid file
     local deadline=$((SECONDS + 60))
-    window_shot "$1" "$2.before.png" || return 1
+    rm -f "$2.before.png"
     while :; do
-        sleep 1
-        window_shot "$1" "$2" || return 1
-        if [ "$(compare -metric AE "$2.before.png" "$2" null: 2>&1)" = 0 ]; then
+        if window_shot "$1" "$2"; then
+            if [ -f "$2.before.png" ] && [ "$(compare -metric AE "$2.before.png" "$2" null: 2>&1)" = 0 ]; then
+                rm -f "$2.before.png"
+                return 0
+            fi
+            mv "$2" "$2.before.png"
+        else
             rm -f "$2.before.png"
-            return 0
         fi
         [ $SECONDS -lt $deadline ] || { rm -f "$2.before.png"; return 1; }
-        mv "$2" "$2.before.png"
+        sleep 1
     done
 }
 # Pixels that differ between two pictures of the same size in a region given in logical pixels
