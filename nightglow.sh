@@ -10,6 +10,10 @@
 #       deb       the .deb from cpack, checked by lintian, installed with apt-get, started under Xvfb;
 #                 it runs beside the stages after the build, reading build/ and adding only its package
 #   --quick (or NIGHTGLOW_QUICK=1) runs the normal build and its tests only.
+#   ./nightglow.sh stage <name>   run one of these stages by itself, output to the terminal
+#       (nothing is installed first; sanitize, fuzz and deb build what they need, tests and deb read build/)
+# Each stage stops at its first failed step and names it ("nightglow-step: failed ..."), so that no
+# test runs against a build that did not finish.
 # Environment: NIGHTGLOW_JOBS (parallel jobs, default: all cores), NIGHTGLOW_FUZZ_SECONDS (default 60).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -158,7 +162,9 @@ run_stage() { # name, description
   mkdir -p "$logs"
   say "[$name] $what ..."
   start=$EPOCHREALTIME
-  ("stage_$name") >"$logs/$name.log" 2>&1 </dev/null || rc=$?
+  # A process of its own: a function run as the left side of `||` (or under `if`) runs with errexit
+  # off, however it sets it, and would go on after a failed build.
+  "$top/nightglow.sh" stage "$name" >"$logs/$name.log" 2>&1 </dev/null || rc=$?
   end=$EPOCHREALTIME
   case $name in
     build) note="$(grep -c 'warning:' "$logs/$name.log" || true) compiler warnings" ;;
@@ -166,6 +172,10 @@ run_stage() { # name, description
     fuzz) note=$(sed -n 's/^nightglow-fuzz: //p' "$logs/$name.log" | paste -sd ';' -) ;;
     deb) note=$(sed -n 's/^nightglow-check: //p' "$logs/$name.log" | tail -1) ;;
   esac
+  # The step that stopped the stage (the innermost one, reported first).
+  local step
+  step=$(sed -n 's/^nightglow-step: //p' "$logs/$name.log" | head -1)
+  [ -z "$step" ] || note="${note:+$note; }$step"
   local secs
   secs=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.0f", b - a }')
   if [ $rc -eq 0 ]; then
@@ -218,7 +228,20 @@ summary() {
   return 0
 }
 
+# One stage, as a script's top-level command: errexit stops it at its first failed step, which the
+# trap names (for a step inside a subshell, the subshell's line follows it).
+run_one_stage() { # name
+  local name=${1:?stage name}
+  declare -F "stage_$name" >/dev/null || { echo "no stage $name (build, tests, sanitize, fuzz, deb)" >&2; exit 2; }
+  set -E
+  trap 'echo "nightglow-step: stopped at a failed step (exit $?, nightglow.sh line $LINENO): $BASH_COMMAND"' ERR
+  "stage_$name"
+}
+
 case "${1:-}" in
+  stage)
+    run_one_stage "${2:-}"
+    ;;
   run)
     install_missing
     configure_build "$build" >/dev/null
@@ -261,7 +284,7 @@ case "${1:-}" in
     exit $failed
     ;;
   *)
-    echo "usage: $0 run | test [--quick]" >&2
+    echo "usage: $0 run | test [--quick] | stage <name>" >&2
     exit 2
     ;;
 esac

@@ -42,12 +42,21 @@ int main(int argc, char** argv)
     // forward instead of writing the same file from two copies. The first copy answers from here
     // on: while the window is being made (and shows a message box), a second start raises the box,
     // and the window comes forward once it is there.
-    TSingleInstance instance(TSingleInstance::UserFolderKey(QDir::currentPath()));
+    // Where the copies meet depends on the user and the folder alone, not on this start's
+    // environment. A start that meets a copy as it exits becomes the window itself.
+    const QString settingsFolder = QDir::currentPath();
+    TSingleInstance instance(TSingleInstance::UserFolderKey(settingsFolder), TSingleInstance::UserPlaces(),
+                             settingsFolder);
     if (!instance.Claim()) {
-        if (instance.ActivateRunning(TSingleInstance::TokenFromEnvironment()))
+        switch (instance.ActivateOrClaim(TSingleInstance::TokenFromEnvironment())) {
+        case TSingleInstance::anRaised:
             return 0;
-        qWarning("Nightglow runs in this folder already but does not answer");
-        return 1;
+        case TSingleInstance::anNoAnswer:
+            qWarning("Nightglow runs in this folder already but does not answer");
+            return 1;
+        case TSingleInstance::anClaimed:
+            break;
+        }
     }
 
     // Until the window is up, a later start brings forward what there is: a message box of the

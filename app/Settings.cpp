@@ -142,20 +142,46 @@ QByteArray TMainSettings::Serialized() const
 
 namespace {
 
-// The whole content of a regular file of at most limit bytes, or nothing. The file is opened
-// without blocking (a FIFO with no writer, a device) and its type taken from the opened file
-// itself, so nothing can swap it between the check and the read.
-std::optional<QByteArray> ReadSmallRegularFile(const QString& fileName, qint64 limit)
+struct TFdCloser {
+    int fd;
+    ~TFdCloser()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// The whole content of a regular file of at most limit bytes, or nothing. What the name leads to
+// (through any links) is taken first as a bare handle that opens nothing, so a FIFO, a socket or a
+// device is only looked at, never opened: opening some devices acts on its own. Only a regular
+// file is then opened, and it is the one that was looked at, whatever the name has meanwhile
+// come to lead to.
+std::optional<QByteArray> ReadSmallRegularFile(const QString& fileName, qint64 limit, const TMainSettings::TLoadPath& how)
 {
-    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
+    const QByteArray name = QFile::encodeName(fileName);
+    const TFdCloser handle{::open(name.constData(), O_PATH | O_CLOEXEC)};
+    if (handle.fd < 0)
         return std::nullopt;
-    struct FdCloser {
-        int fd;
-        ~FdCloser() { ::close(fd); }
-    } closer{fd};
+    struct stat checked {};
+    if (::fstat(handle.fd, &checked) != 0 || !S_ISREG(checked.st_mode) || checked.st_size > limit)
+        return std::nullopt;
+    if (how.AfterCheck)
+        how.AfterCheck();
+    // The handle itself opened for reading, through the process's own view of its descriptors.
+    // Without that view (a chroot or sandbox without /proc) the name is opened again, without
+    // blocking: only there could something put at the name in the meantime be opened, and it is
+    // read only when it is the file that was checked.
+    const QByteArray again = how.DescriptorFolder + QByteArray::number(handle.fd);
+    constexpr int ReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    TFdCloser file{::open(again.constData(), ReadFlags)};
+    if (file.fd < 0 && (errno == ENOENT || errno == ENOTDIR))
+        file.fd = ::open(name.constData(), ReadFlags);
+    if (file.fd < 0)
+        return std::nullopt;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > limit)
+    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode) || !SameFile(info, checked) || info.st_size > limit)
         return std::nullopt;
     // The file may grow after fstat: read one byte past the limit to see it.
     QByteArray bytes(static_cast<qsizetype>(info.st_size) + 1, Qt::Uninitialized);
@@ -166,7 +192,7 @@ std::optional<QByteArray> ReadSmallRegularFile(const QString& fileName, qint64 l
                 return std::nullopt;
             bytes.resize(std::min<qsizetype>(bytes.size() * 2, static_cast<qsizetype>(limit) + 1));
         }
-        const ssize_t n = ::read(fd, bytes.data() + got, static_cast<size_t>(bytes.size() - got));
+        const ssize_t n = ::read(file.fd, bytes.data() + got, static_cast<size_t>(bytes.size() - got));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -194,9 +220,11 @@ void TMainSettings::SetFromBytes(const QByteArray& bytes)
     FLines = std::move(lines);
 }
 
-bool TMainSettings::Load(const QString& fileName)
+bool TMainSettings::Load(const QString& fileName) { return Load(fileName, TLoadPath()); }
+
+bool TMainSettings::Load(const QString& fileName, const TLoadPath& how)
 {
-    const std::optional<QByteArray> bytes = ReadSmallRegularFile(fileName, MaxFileSize);
+    const std::optional<QByteArray> bytes = ReadSmallRegularFile(fileName, MaxFileSize, how);
     if (!bytes)
         return false;
     SetFromBytes(*bytes);

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class TMainSettings {
@@ -57,9 +58,18 @@ public:
     static constexpr const char* ByteOrderMark = "\xEF\xBB\xBF";
 
     // Replaces the lines by those of the file (see SetFromBytes). Only a regular file of at most
-    // MaxFileSize bytes is read, and it is opened so that a FIFO or a device cannot block. Returns
-    // false, keeping the lines as they were, when the file cannot be read.
+    // MaxFileSize bytes is read: what the name leads to is looked at before anything is opened, so
+    // a FIFO, a socket or a device is never opened, and the file read is the one looked at. A link
+    // to a regular file reads that file. Returns false, keeping the lines as they were, when the
+    // file cannot be read.
     bool Load(const QString& fileName = QString::fromLatin1(DefaultFileName));
+    // The ways Load takes from the name to the bytes, for tests that act between its steps or take
+    // away the process's view of its own descriptors.
+    struct TLoadPath {
+        QByteArray DescriptorFolder = "/proc/self/fd/"; // where a descriptor of ours opens again
+        std::function<void()> AfterCheck;               // runs once the file's kind is known
+    };
+    bool Load(const QString& fileName, const TLoadPath& how);
     // Writes Serialized() to a temporary file beside fileName and puts it in place only when the
     // whole write succeeded; returns false and leaves the old file as it was otherwise.
     bool Save(const QString& fileName = QString::fromLatin1(DefaultFileName)) const;

@@ -152,13 +152,14 @@ void TForm1::FollowToday()
     const int clockDay = static_cast<int>(std::floor(DateUtils::Now()));
     if (clockDay == FClockDay)
         return;
+    // A day outside the year list is not followed, nor taken for the day followed: the calendar
+    // keeps its day, and follows the clock again once the clock is back among the listed years.
+    int year = 0, month = 0, day = 0;
+    if (!DateUtils::TryDecodeDate(clockDay, year, month, day) || year < ListRows::FirstYear || year > ListRows::LastYear)
+        return;
     const int previousDay = FClockDay;
     FClockDay = clockDay;
     if (static_cast<int>(std::floor(ZKCalendar->Date())) != previousDay)
-        return;
-    int year = 0, month = 0, day = 0;
-    DateUtils::DecodeDate(clockDay, year, month, day);
-    if (year < ListRows::FirstYear || year > ListRows::LastYear)
         return;
     // The lists first, so that the calendar's change finds them in step and the whole day's
     // display (picture, times, icon) follows it.

@@ -4,13 +4,10 @@
 // and on Wayland a window made anew takes a new output scale.
 #include "nightglow3Unit.h"
 
-#include "AssetPictures.h"
-#include "TImage.h"
 #include "TLabel.h"
 #include "WindowFonts.h"
 
 #include <QGuiApplication>
-#include <QHash>
 #include <QMetaObject>
 #include <QScreen>
 #include <QWindow>
@@ -31,19 +28,8 @@ void TForm1::DevicePixelRatioChanged(qreal ratio)
     }
     FitCreditLine();
 
-    // The pictures: each read once more from the set for the new ratio, shared ones once.
-    QHash<QString, QPixmap> read;
-    for (TImage* image : findChildren<TImage*>()) {
-        const QString name = image->property(AssetNameProperty).toString();
-        if (name.isEmpty())
-            continue;
-        auto it = read.find(name);
-        if (it == read.end())
-            it = read.insert(name, AssetPixmap(name, ratio));
-        image->SetPicture(*it);
-    }
-    for (int n = 1; n <= 28; ++n)
-        MoonPicture(n)->SetPictureLoader(MoonPictureLoader(n));
+    // The pictures: each read again, from the set for the new ratio, when it is next drawn.
+    SetPictureLoaders();
 }
 
 void TForm1::WatchDevicePixelRatio()

@@ -112,7 +112,8 @@ void TForm1::StartWaitingForTray(TWaitEnd end)
 {
     FHidePending = true;
     FWaitEnd = end;
-    FTrayWait->start(NotificationAreaWait);
+    FTrayWait->SetEnabled(false); // a wait that starts again runs its whole time
+    FTrayWait->SetEnabled(true);
     // The host's own announcements are watched all the time; while waiting, ask a few times a
     // second as well, for hosts that come without a word.
     TTrayHost::Shared()->SetPolling(true);
@@ -123,7 +124,7 @@ void TForm1::StopWaitingForTray()
     if (!FHidePending)
         return;
     FHidePending = false;
-    FTrayWait->stop();
+    FTrayWait->SetEnabled(false);
     TTrayHost::Shared()->SetPolling(false);
 }
 

@@ -45,16 +45,15 @@ namespace {
 const TCalendarOptions CalendarOptionsOfTheWindow{coAutoDeleteMarks, coCalcAstroData, coGridLines, coFrameSelection,
                                                   coShowMarks,       coUseCurrentDate};
 
-// A picture with the name it was read by, so that a control can read it anew when the window's
-// device-pixel ratio changes.
+// A picture by the name it is read by. The control reads it when it first draws it, for the
+// window's ratio then, and lets it go while it is hidden (see SetPictureLoaders).
 struct TAssetPicture {
     QString Name;
-    QPixmap Pixmap;
 };
 
 TAssetPicture Asset(const QString& name)
 {
-    return {name, AssetPixmap(name, WindowFonts::StartRatio())};
+    return {name};
 }
 
 // Likewise for an icon, with all its sizes; the ready form needs no image plugin.
@@ -126,15 +125,16 @@ TForm1::TForm1(TMessageSink* messages, QWidget* parent)
     CreateTimers();
     CreateTrayIcons();
     ConnectHandlers();
-    FTrayWait = new QTimer(this);
-    FTrayWait->setSingleShot(true);
-    connect(FTrayWait, &QTimer::timeout, this, [this] { TrayWaitTimer(this); });
+    FTrayWait = new TTimer(this);
+    FTrayWait->SetInterval(NotificationAreaWait);
+    FTrayWait->OnTimer = [this](QObject* Sender) { TrayWaitTimer(Sender); };
     // Watching the desktop for its notification area asks the X server and the session bus; that
     // can wait until the window is on the screen, as the icon does.
     QTimer::singleShot(0, this, [this] {
         connect(TTrayHost::Shared(), &TTrayHost::Changed, this, [this] { NotificationAreaChanged(); });
     });
     CreateKeyboardOrderAndNames();
+    SetPictureLoaders();
 
     FormCreate(this);
 }
@@ -168,7 +168,6 @@ TImage* NewImage(QWidget* parent, const char* name, const QRect& bounds, const T
     auto* image = new TImage(parent);
     image->setObjectName(QString::fromLatin1(name));
     image->setGeometry(bounds);
-    image->SetPicture(picture.Pixmap);
     if (!picture.Name.isEmpty())
         image->setProperty(AssetNameProperty, picture.Name);
     return image;
@@ -252,9 +251,7 @@ void TForm1::CreatePhasePicture()
         // Two pictures sit a few pixels off the common place, so that their discs line up.
         const int top = Assets::MoonPictureTop + Assets::MoonPictureDrop(n);
         TImage* image = NewImage(Panel1, names[n - 1], QRect(5, top, 300, 300));
-        // Read when shown and let go when hidden: only the picture on screen holds its pixels.
-        image->SetPictureLoader(MoonPictureLoader(n));
-        image->hide();
+        image->hide(); // read when shown (SetPictureLoaders): only the picture on screen holds its pixels
         *members[n - 1] = image;
         FMoonPictures[static_cast<std::size_t>(n)] = image;
     }
@@ -342,7 +339,6 @@ void TForm1::CreateCalendarAndMap()
     latlongmap->hide();
 
     prick = NewImage(Panelmap, "prick", QRect(180, 32, 5, 5), Asset(QStringLiteral("prick.ico")));
-    // Pictures shown twice are read once; the controls share them.
     const TAssetPicture across = Asset(QStringLiteral("hline.bmp"));
     const TAssetPicture upright = Asset(QStringLiteral("vline.bmp"));
     vansterhoger1 = NewImage(Panelmap, "vansterhoger1", QRect(0, 32, 360, 1), across);
@@ -430,6 +426,26 @@ std::function<QPixmap()> TForm1::MoonPictureLoader(int number) const
 {
     // The ratio is read when the picture is: a picture read again after a change gets the new set.
     return [this, number] { return AssetPixmap(QStringLiteral("Image%1.bmp").arg(number), FPictureRatio); };
+}
+
+void TForm1::SetPictureLoaders()
+{
+    // Every picture is read when it is drawn: a packed one (every moon, and above 1x every
+    // picture but the map) is unpacked then, and a hidden window holds none of them unpacked. One
+    // stored as drawn costs nothing to read again: its image lies over the embedded pixels.
+    for (TImage* image : findChildren<TImage*>()) {
+        const QString name = image->property(AssetNameProperty).toString();
+        if (name.isEmpty())
+            continue;
+        image->SetPictureLoader([this, name] { return AssetPixmap(name, FPictureRatio); });
+        // A picture packed in bands is drawn from them: the shown window holds none of it.
+        if (const int bands = Assets::ReadyBandCount(name, FPictureRatio))
+            image->SetBandLoader(bands, [this, name](int band) {
+                return QPixmap::fromImage(Assets::ReadyBand(name, FPictureRatio, band));
+            });
+    }
+    for (int n = 1; n <= 28; ++n)
+        MoonPicture(n)->SetPictureLoader(MoonPictureLoader(n));
 }
 
 void TForm1::CreateHiddenButtons()

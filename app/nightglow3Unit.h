@@ -258,6 +258,8 @@ public:
     // True while a hide waits for a notification area to appear; TrayWaitTimer ends the wait.
     bool WaitingForNotificationArea() const { return FHidePending; }
     void TrayWaitTimer(QObject* Sender = nullptr);
+    // The timer of that wait (tests set its clock).
+    TTimer* TrayWait() const { return FTrayWait; }
     // True while the window asks for a taskbar entry: minimized with no notification area to come
     // back from.
     bool WantsTaskbarEntry() const { return FMinimizedForWantOfTray; }
@@ -383,6 +385,8 @@ private:
     void FitCreditLine();
     // Reads moon picture number 1 … 28 for the window's present ratio.
     std::function<QPixmap()> MoonPictureLoader(int number) const;
+    // Gives every picture control its loader, for the ratio of the moment it draws.
+    void SetPictureLoaders();
     // Follows the window's screen and the screens' scales, for DevicePixelRatioChanged.
     void WatchDevicePixelRatio();
     void CheckDevicePixelRatio();
@@ -462,7 +466,7 @@ private:
     // The local clock's day when the window last looked (the day the calendar opened on, at first).
     int FClockDay = 0;
     TWaitEnd FWaitEnd = TWaitEnd::Minimize;
-    QTimer* FTrayWait = nullptr;
+    TTimer* FTrayWait = nullptr;
     bool FClosing = false;
     qreal FPictureRatio = 1.0;
     QWindow* FWatchedWindow = nullptr;

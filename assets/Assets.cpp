@@ -9,6 +9,7 @@
 #include <QtEndian>
 
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -51,6 +52,47 @@ QList<QImage> ReadyImages(const QString& fileName, int most)
     return images;
 }
 
+// Band k of a picture packed in bands.
+QString BandName(const QString& fileName, int band)
+{
+    return fileName + QStringLiteral(".band%1").arg(band);
+}
+
+bool IsStored(const QString& readyName)
+{
+    return QResource(QStringLiteral(":/ready/") + readyName + QStringLiteral(".px")).isValid();
+}
+
+// A picture packed in bands, put together into memory of its own; null when it has none.
+QImage JoinedBands(const QString& fileName)
+{
+    QList<QImage> bands;
+    int height = 0;
+    for (int band = 0;; ++band) {
+        const QList<QImage> images = ReadyImages(BandName(fileName, band), 1);
+        if (images.isEmpty())
+            break;
+        if (!bands.isEmpty() && (images.first().width() != bands.first().width()
+                                 || images.first().format() != bands.first().format()))
+            return {};
+        height += images.first().height();
+        bands.append(images.first());
+    }
+    if (bands.isEmpty())
+        return {};
+    QImage joined(bands.first().width(), height, bands.first().format());
+    int top = 0;
+    for (const QImage& band : bands) {
+        for (int y = 0; y < band.height(); ++y)
+            std::memcpy(joined.scanLine(top + y), band.constScanLine(y), std::size_t(band.bytesPerLine()));
+        top += band.height();
+    }
+    return joined;
+}
+
+// The picture for a ratio, whole or in bands: the double-size one above 1x where there is one.
+QString NameForRatio(const QString& fileName, qreal devicePixelRatio);
+
 const QLatin1String DoubleSizeMark("@2x");
 
 // "name@2x.suffix" for "name.suffix".
@@ -58,6 +100,21 @@ QString DoubleSizeName(const QString& fileName)
 {
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? fileName + DoubleSizeMark : fileName.left(dot) + DoubleSizeMark + fileName.mid(dot);
+}
+
+QString NameForRatio(const QString& fileName, qreal devicePixelRatio)
+{
+    if (devicePixelRatio > 1.0) {
+        const QString doubled = DoubleSizeName(fileName);
+        if (IsStored(doubled) || IsStored(BandName(doubled, 0)))
+            return doubled;
+    }
+    return fileName;
+}
+
+qreal RatioOf(const QString& readyName)
+{
+    return readyName.contains(DoubleSizeMark) ? 2.0 : 1.0;
 }
 
 } // namespace
@@ -71,16 +128,34 @@ QString Path(const QString& fileName)
 
 QImage ReadyPicture(const QString& fileName, qreal devicePixelRatio)
 {
-    if (devicePixelRatio > 1.0) {
-        QList<QImage> doubled = ReadyImages(DoubleSizeName(fileName), 1);
-        if (!doubled.isEmpty()) {
-            QImage picture = doubled.takeFirst(); // the only copy: the ratio is set without a copy of the pixels
-            picture.setDevicePixelRatio(2.0);
-            return picture;
-        }
-    }
-    const QList<QImage> images = ReadyImages(fileName, 1);
-    return images.isEmpty() ? QImage() : images.first();
+    const QString name = NameForRatio(fileName, devicePixelRatio);
+    QList<QImage> images = ReadyImages(name, 1);
+    QImage picture = images.isEmpty() ? JoinedBands(name) : images.takeFirst();
+    // The only copy: the ratio is set without a copy of the pixels.
+    if (!picture.isNull() && RatioOf(name) != RatioOf(fileName))
+        picture.setDevicePixelRatio(RatioOf(name));
+    return picture;
+}
+
+int ReadyBandCount(const QString& fileName, qreal devicePixelRatio)
+{
+    const QString name = NameForRatio(fileName, devicePixelRatio);
+    int bands = 0;
+    while (IsStored(BandName(name, bands)))
+        ++bands;
+    return bands;
+}
+
+QImage ReadyBand(const QString& fileName, qreal devicePixelRatio, int band)
+{
+    const QString name = NameForRatio(fileName, devicePixelRatio);
+    QList<QImage> images = ReadyImages(BandName(name, band), 1);
+    if (images.isEmpty())
+        return {};
+    QImage picture = images.takeFirst();
+    if (RatioOf(name) != RatioOf(fileName))
+        picture.setDevicePixelRatio(RatioOf(name));
+    return picture;
 }
 
 QIcon ReadyIcon(const QString& fileName)

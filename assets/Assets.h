@@ -23,6 +23,14 @@ QString Path(const QString& fileName);
 // elsewhere). Null when the build made none.
 QImage ReadyPicture(const QString& fileName, qreal devicePixelRatio = 1.0);
 
+// A picture packed in bands (the double-size background): how many, for the picture ReadyPicture
+// gives for this ratio; 0 when that one is stored whole. ReadyPicture puts the bands together.
+int ReadyBandCount(const QString& fileName, qreal devicePixelRatio = 1.0);
+
+// Band `band` of them, top to bottom, with the picture's device-pixel ratio; every band is as high
+// as the first but the last, which may be lower. Null when there is no such band.
+QImage ReadyBand(const QString& fileName, qreal devicePixelRatio, int band);
+
 // Every size of an icon asset ("TrayIcon7.ico") in its ready form; null when the build made none.
 QIcon ReadyIcon(const QString& fileName);
 

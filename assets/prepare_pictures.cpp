@@ -2,11 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Build-time tool: turns pictures and icons into the ready-to-draw form the program embeds, so
 // that no picture is decoded or converted pixel by pixel and no image plugin is loaded.
-// usage: nightglow-prepare-pictures <output folder> <picture or icon file>...
+// usage: nightglow-prepare-pictures <output folder> [--bands N] <picture or icon file>...
 // For a file X it writes X.px: every image of X (an icon holds one per size), one after the other,
 // each a header of four little-endian 32-bit words (the tag "NGPX", width, height, QImage format)
 // and its rows top to bottom, 4 bytes a pixel: opaque pictures as Format_RGB32, anything with
 // transparency as Format_ARGB32_Premultiplied, the forms Qt draws onto a window as they are.
+// After --bands N each following picture is cut into N bands of whole rows instead, top to
+// bottom, all as high as the first but the last: X.band0.px to X.band<N-1>.px, so that a part of
+// a large picture can be unpacked without the rest.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -15,6 +18,7 @@
 #include <QImageReader>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -55,8 +59,36 @@ int main(int argc, char** argv)
     const QDir output(QString::fromLocal8Bit(argv[1]));
     if (!output.exists() && !QDir().mkpath(output.path()))
         return 1;
+    int bands = 0;
     for (int i = 2; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--bands" && i + 1 < argc) {
+            bands = QByteArray(argv[++i]).toInt();
+            continue;
+        }
         const QString file = QString::fromLocal8Bit(argv[i]);
+        if (bands > 0) {
+            const QImage image = QImageReader(file).read();
+            if (image.isNull() || image.height() < bands) {
+                std::fprintf(stderr, "nightglow-prepare-pictures: cannot cut %s into %d bands\n", qPrintable(file), bands);
+                return 1;
+            }
+            const int rows = (image.height() + bands - 1) / bands;
+            if ((bands - 1) * rows >= image.height()) {
+                std::fprintf(stderr, "nightglow-prepare-pictures: %s is too low for %d bands\n", qPrintable(file), bands);
+                return 1;
+            }
+            for (int band = 0; band < bands; ++band) {
+                QByteArray bytes;
+                const int top = band * rows;
+                Append(bytes, image.copy(0, top, image.width(), std::min(rows, image.height() - top)));
+                const QString name = QFileInfo(file).fileName() + QStringLiteral(".band%1.px").arg(band);
+                if (!Write(output.filePath(name), bytes)) {
+                    std::fprintf(stderr, "nightglow-prepare-pictures: cannot write %s\n", qPrintable(name));
+                    return 1;
+                }
+            }
+            continue;
+        }
         QImageReader reader(file);
         QByteArray bytes;
         int count = 0;

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 
 class QPainter;
 class QResizeEvent;
@@ -263,11 +264,17 @@ public:
     // Recomputes the calendar facts and, with coCalcAstroData, the Moon and Sun data of the
     // selected day, then moves the current cell to it. TimeOffset in hours is added to the six
     // times; the calendar's own updates pass 0, so they leave Universal Time.
+    // The astronomy is worked out when AstroData is next read, and only when it was asked for
+    // another date-time, place or offset than the data held: a day change through the main
+    // window then costs one day's work, not one for the calendar's own update and one for the
+    // window's. The engine keeps no state, so the values are the same as if computed at once.
     virtual void UpdateCalendar(double TimeOffset);
 
     // The data of the last update; all zero until the first one with coCalcAstroData, and kept
-    // by updates without it.
-    const TDayAstroData& AstroData() const { return FAstroData; }
+    // by updates without it. A failure of the engine reaches the reader here.
+    const TDayAstroData& AstroData() const;
+    // How often the day's astronomy was worked out since creation.
+    std::uint64_t DayComputations() const { return FDayComputations; }
     std::uint16_t DayOfYear() const { return FDayOfYear; }
     std::uint16_t WeekOfYear() const { return FWeekOfYear; }
     std::uint16_t MonthDays() const { return FMonthDays; }
@@ -288,6 +295,12 @@ public:
     static std::uint8_t ZodiacSignOf(TDateTime Date);
     // Least illuminated fraction of the 24 whole hours (Universal Time) of the day of Date.
     static long double DailyMinimumIllumination(TDateTime Date);
+    // The least of 24 hourly samples of a day, S(0) ... S(23), asking S only for what decides
+    // it: the two samples after the day's midnight and the two before the next one, and all 24
+    // only where these show a dip inside the day (falling after 0h and rising towards 24h).
+    // Exact for a curve with at most one turn in the day, as the Moon's lit fraction is.
+    template <typename Sample>
+    static long double LeastOfDay(Sample&& S);
 
     // --- Options and place --------------------------------------------------------------------
 
@@ -336,9 +349,18 @@ protected:
 
     // Fills the four season starts for the year of the selected date.
     void CalcSeasonStarts();
-    // Fill the Moon and the Sun halves of AstroData for Date; TimeOffset in hours.
-    void CalcMoonData(TDateTime Date, double TimeOffset);
-    void CalcSunData(TDateTime Date, double TimeOffset);
+    // Everything the day's astronomy is computed from. An input that joins the computation
+    // must join here too, or the data held would be kept for it.
+    struct TAstroInputs {
+        TDateTime Date = 0;     // the selected date-time
+        float Latitude = 0;
+        float Longitude = 0;
+        double TimeOffset = 0;  // hours
+        bool operator==(const TAstroInputs&) const = default;
+    };
+    // Fill the Moon and the Sun halves of Data for the date, place and offset of In.
+    static void CalcMoonData(const TAstroInputs& In, TDayAstroData& Data);
+    static void CalcSunData(const TAstroInputs& In, TDayAstroData& Data);
 
     // Fires OnClick while the old date is still selected, then takes over the clicked day.
     void Click() override;
@@ -375,7 +397,12 @@ private:
     std::array<bool, 32> FMarks{}; // index 1..31
     bool FUpdating = false;
 
-    TDayAstroData FAstroData;
+    // AstroData is computed on reading, for the inputs of the last update with coCalcAstroData.
+    mutable TDayAstroData FAstroData;
+    std::optional<TAstroInputs> FAstroWanted;
+    mutable std::optional<TAstroInputs> FAstroHeld;
+    mutable std::optional<TDateTime> FDistanceHeldAt; // the instant MoonDistance was taken at
+    mutable std::uint64_t FDayComputations = 0;
     std::uint16_t FDayOfYear = 0;
     std::uint16_t FWeekOfYear = 0;
     std::uint16_t FMonthDays = 0;
@@ -386,3 +413,21 @@ private:
     int FSummerStart = 0;
     int FAutumnStart = 0;
 };
+
+template <typename Sample>
+long double TZKCalendar::LeastOfDay(Sample&& S)
+{
+    const long double First = S(0), Second = S(1), BeforeLast = S(22), Last = S(23);
+    // Falling after midnight and rising towards the next: the least sample lies inside the day.
+    if (Second < First && BeforeLast < Last) {
+        long double Least = First;
+        for (int H = 1; H < 24; ++H) {
+            const long double Value = H == 1 ? Second : H == 22 ? BeforeLast : H == 23 ? Last : S(H);
+            if (Value < Least)
+                Least = Value;
+        }
+        return Least;
+    }
+    // Otherwise the samples fall, rise, or rise and fall once: the least is at an end.
+    return Last < First ? Last : First;
+}

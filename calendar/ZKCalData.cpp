@@ -37,10 +37,10 @@ void TZKCalendar::UpdateCalendar(double TimeOffset)
     FMonthDays = static_cast<std::uint16_t>(DaysInMonth());
     FSeason = SeasonOf(FDate);
     FZodiacSign = ZodiacSignOf(FDate);
-    if (FCalendarOptions.Contains(coCalcAstroData)) {
-        CalcMoonData(FDate, TimeOffset);
-        CalcSunData(FDate, TimeOffset);
-    }
+    // The astronomy waits for its reader (AstroData): the calendar's own update of a date change
+    // is followed at once by the main window's at its offset, and only that one is read.
+    if (FCalendarOptions.Contains(coCalcAstroData))
+        FAstroWanted = TAstroInputs{FDate, FLatitude, FLongitude, TimeOffset};
     FMonthOffset = MonthOffsetOf(DateUtils::DayOfWeek(DateUtils::EncodeDate(Y, M, 1)), FStartOfWeek);
     int C = 0, R = 0;
     CellOfDay(D, FMonthOffset, C, R);
@@ -50,16 +50,36 @@ void TZKCalendar::UpdateCalendar(double TimeOffset)
     update();
 }
 
+const TDayAstroData& TZKCalendar::AstroData() const
+{
+    if (FAstroWanted && FAstroWanted != FAstroHeld) {
+        ++FDayComputations;
+        // A failure leaves the fields written so far and is retried by the next reader.
+        FAstroHeld.reset();
+        CalcMoonData(*FAstroWanted, FAstroData);
+        CalcSunData(*FAstroWanted, FAstroData);
+        FAstroHeld = FAstroWanted;
+    }
+    if (FAstroWanted) {
+        // The distance of the present moment of the selected day: the clock's time of day on that
+        // date, as the instant it is at the offset. It is read anew each time, so a window left
+        // open follows the clock with every refresh, whenever the date was picked.
+        const long double Present = std::floor(FAstroWanted->Date) + DateUtils::TimeNow();
+        const auto At = static_cast<TDateTime>(Present - FAstroWanted->TimeOffset / 24.0L);
+        if (!FDistanceHeldAt || *FDistanceHeldAt != At) {
+            FAstroData.MoonDistance = TimeFunc::MoonDistance(At);
+            FDistanceHeldAt = At;
+        }
+    }
+    return FAstroData;
+}
+
 long double TZKCalendar::DailyMinimumIllumination(TDateTime Date)
 {
     const long double D0 = std::floor(Date);
-    long double Least = TimeFunc::MoonIlluminatedFraction(static_cast<TDateTime>(D0));
-    for (int H = 1; H < 24; ++H) {
-        const long double Value = TimeFunc::MoonIlluminatedFraction(static_cast<TDateTime>(D0 + H * OneHour));
-        if (Value < Least)
-            Least = Value;
-    }
-    return Least;
+    return LeastOfDay([D0](int H) {
+        return TimeFunc::MoonIlluminatedFraction(static_cast<TDateTime>(D0 + H * OneHour));
+    });
 }
 
 namespace {
@@ -74,39 +94,40 @@ TDateTime LocalTime(const TimeFunc::TDayEvent& Event, long double T, TDateTime D
 
 } // namespace
 
-void TZKCalendar::CalcMoonData(TDateTime Date, double TimeOffset)
+void TZKCalendar::CalcMoonData(const TAstroInputs& In, TDayAstroData& Data)
 {
-    // The selected local date-time, as the instant it is.
-    const long double T = TimeOffset / 24.0L;
-    FAstroData.MoonDistance = TimeFunc::MoonDistance(static_cast<TDateTime>(Date - T));
+    const TDateTime Date = In.Date;
+    const long double T = In.TimeOffset / 24.0L;
 
     // The day's own minimum is asked for twice by the trend rule; it is the same number both times.
     const long double Before = DailyMinimumIllumination(Date - 1);
     const long double Here = DailyMinimumIllumination(Date);
     const long double After = DailyMinimumIllumination(Date + 1);
     if (Before > Here)
-        FAstroData.MoonTrend = After > Here ? mtNewMoon : mtWaning;
+        Data.MoonTrend = After > Here ? mtNewMoon : mtWaning;
     else
-        FAstroData.MoonTrend = After >= Here ? mtWaxing : mtFullMoon;
+        Data.MoonTrend = After >= Here ? mtWaxing : mtFullMoon;
 
-    const TimeFunc::TLocalDayEvents Moon = TimeFunc::LocalDayEvents(false, Date, TimeOffset, FLatitude, FLongitude);
-    FAstroData.MoonRise = LocalTime(Moon.Rise, T, Date, FAstroData.HasMoonRise);
-    FAstroData.MoonSet = LocalTime(Moon.Set, T, Date, FAstroData.HasMoonSet);
-    FAstroData.MoonTransit = LocalTime(Moon.Transit, T, Date, FAstroData.HasMoonTransit);
+    const TimeFunc::TLocalDayEvents Moon =
+        TimeFunc::LocalDayEvents(false, Date, In.TimeOffset, In.Latitude, In.Longitude);
+    Data.MoonRise = LocalTime(Moon.Rise, T, Date, Data.HasMoonRise);
+    Data.MoonSet = LocalTime(Moon.Set, T, Date, Data.HasMoonSet);
+    Data.MoonTransit = LocalTime(Moon.Transit, T, Date, Data.HasMoonTransit);
 
     // At the start of the selected local day.
     const long double D0 = std::floor(Date);
-    FAstroData.MoonIllumination = TimeFunc::MoonIlluminatedFraction(static_cast<TDateTime>(D0 - T));
+    Data.MoonIllumination = TimeFunc::MoonIlluminatedFraction(static_cast<TDateTime>(D0 - T));
 }
 
-void TZKCalendar::CalcSunData(TDateTime Date, double TimeOffset)
+void TZKCalendar::CalcSunData(const TAstroInputs& In, TDayAstroData& Data)
 {
-    FAstroData.SunDistance = TimeFunc::SunDistance(Date) * TimeFunc::AstronomicalUnitKm;
-    const long double T = TimeOffset / 24.0L;
-    const TimeFunc::TLocalDayEvents Sun = TimeFunc::LocalDayEvents(true, Date, TimeOffset, FLatitude, FLongitude);
-    FAstroData.SunRise = LocalTime(Sun.Rise, T, Date, FAstroData.HasSunRise);
-    FAstroData.SunSet = LocalTime(Sun.Set, T, Date, FAstroData.HasSunSet);
-    FAstroData.SunTransit = LocalTime(Sun.Transit, T, Date, FAstroData.HasSunTransit);
+    const TDateTime Date = In.Date;
+    Data.SunDistance = TimeFunc::SunDistance(Date) * TimeFunc::AstronomicalUnitKm;
+    const long double T = In.TimeOffset / 24.0L;
+    const TimeFunc::TLocalDayEvents Sun = TimeFunc::LocalDayEvents(true, Date, In.TimeOffset, In.Latitude, In.Longitude);
+    Data.SunRise = LocalTime(Sun.Rise, T, Date, Data.HasSunRise);
+    Data.SunSet = LocalTime(Sun.Set, T, Date, Data.HasSunSet);
+    Data.SunTransit = LocalTime(Sun.Transit, T, Date, Data.HasSunTransit);
 }
 
 void TZKCalendar::CalcSeasonStarts()

@@ -54,6 +54,8 @@ struct TMoonSums {
     long double SumR;
 };
 TMoonSums MoonSums(long double T);
+// MoonSums' SumR alone, bit for bit.
+long double MoonSumR(long double T);
 
 // The Sun's and Moon's ecliptic coordinates and distance before nutation is added.
 void SunGeometric(TBodyPosition& Pos, long double T);
@@ -71,5 +73,78 @@ void MakeTopocentricAt(TBodyPosition& Pos, TDateTime DT, long double Latitude, l
 
 // The phase angle from the apparent ecliptic places and distances of the Sun and the Moon.
 long double PhaseAngle(const TBodyPosition& Sun, const TBodyPosition& Moon);
+
+// The Moon's equatorial horizontal parallax (degrees) at a distance in kilometres (Meeus 40.1).
+long double MoonHorizontalParallax(long double MoonDistanceKm);
+
+// --- Rise, transit and set -------------------------------------------------------------------
+
+// Standard altitudes (degrees) of the single step: the Sun's as written, -0.8333 (not -5/6);
+// the Moon's from its horizontal parallax (Meeus 15: 0.7275 parallax - 34').
+inline constexpr long double SunStandardAltitude = -0.8333L;
+long double MoonStandardAltitude(long double Parallax);
+
+// What the book's single step (RiseSetStep.cpp) works from for one UT day: the body's right
+// ascensions and declinations at 0h of the day before, the day and the day after (degrees),
+// the sidereal time at 0h of the day, the place (west positive), the standard altitude, and the
+// days added to each estimate before interpolating (Meeus' delta T; the engine's is 0).
+struct TRiseSetInput {
+    long double Alpha[3];
+    long double Delta[3];
+    long double Theta0;
+    long double Latitude;
+    long double Longitude;
+    long double H0;
+    long double DeltaT = 0;
+};
+
+// The correction of estimate M (a fraction of the day) for the event Kind (Meeus 15, after
+// 15.2); throws MyMath::EInvalidOp or TDivisionByZero where the step cannot be taken.
+struct TDivisionByZero {};
+long double EventCorrection(const TRiseSetInput& In, TSkyEvent Kind, long double M);
+
+// The single step for one UT day starting at D0: the estimates m0 (transit), m1 (rise), m2 (set)
+// of Meeus 15.2 reduced into [0, 1), and each corrected once. Crosses is false where the body
+// does not cross h0 by cos H0, or a correction would move rise or set by more than half a day;
+// where the step fails all three estimates are 0 and Failed is set.
+struct TSingleStep {
+    TDateTime D0;
+    TDateTime Rise, Set, Transit;
+    long double Estimate[3]; // reduced estimates, indexed by TSkyEvent (rise, set, transit)
+    bool Crosses;
+    bool Failed;
+};
+TSingleStep SingleStep(const TRiseSetInput& In, TDateTime D0);
+
+// The same step from the reduced estimate of Kind moved by Days whole days: the event of that
+// kind the day's positions place one day earlier or later. False where the step cannot be taken
+// or (rise and set) where the day does not cross or the correction exceeds half a day.
+bool ShiftedStep(const TRiseSetInput& In, const TSingleStep& S, TSkyEvent Kind, int Days, TDateTime& At);
+
+// The body's place (the Moon's made topocentric) at 0h UT of Day, for the single step.
+struct TZeroHourPlace {
+    long double Alpha, Delta;
+};
+TZeroHourPlace ZeroHourPlace(bool IsSun, TDateTime Day, long double Latitude, long double Longitude);
+// The single step's input for the UT day D0 from the places at D0 - 1, D0, D0 + 1 (Places[0..2]);
+// the Moon's standard altitude follows its parallax at ParallaxAt.
+TRiseSetInput StepInput(bool IsSun, TDateTime D0, const TZeroHourPlace* Places, TDateTime ParallaxAt,
+                        long double Latitude, long double Longitude);
+
+// Refinement (RiseSetRefine.cpp). Keep limits: how far the single step may lie from the crossing
+// of the body's own positions and still be kept.
+inline constexpr long double MoonKeepDays = 10.0L / 1440;
+inline constexpr long double SunKeepDays = 1.0L / 1440;
+
+// Whether the single step's instant At of Event stands: one further correction on the body's own
+// positions at At (hour angle for the transit) stays within the keep limit.
+bool StepStands(bool IsSun, TSkyEvent Event, TDateTime At, long double Latitude, long double Longitude);
+// The event of kind Event next to Guess, by the correction repeated on the positions at each new
+// instant; false where it does not settle within a quarter of a day on that kind.
+bool ConvergeFrom(bool IsSun, TSkyEvent Event, long double Guess, long double Latitude, long double Longitude,
+                  long double& At);
+// The first rise and set (as wanted) in [Start, Start + 1), sought between the body's transits.
+void SearchDay(bool IsSun, long double Start, long double Latitude, long double Longitude, bool WantRise,
+               bool WantSet, TDayEvent& Rise, TDayEvent& Set);
 
 } // namespace TimeFunc::Detail

@@ -166,6 +166,12 @@ long double EccentricityFactor(int m, long double E)
     }
 }
 
+// Meeus 40.1: sine of the horizontal parallax at a distance in kilometres.
+long double SinParallax(long double MoonDistanceKm)
+{
+    return SinDeg(SolarParallaxArcsec / 3600) / (MoonDistanceKm / AstronomicalUnitKm);
+}
+
 } // namespace
 
 namespace Detail {
@@ -178,6 +184,26 @@ std::span<const TLongitudeDistanceRow> LongitudeDistanceTable()
 std::span<const TLatitudeRow> LatitudeTable()
 {
     return LatitudeRows;
+}
+
+// Σr of MoonSums alone, term by term as MoonSums forms it (the same bits), for the distance.
+long double MoonSumR(long double T)
+{
+    const long double T2 = T * T;
+    const long double T3 = T2 * T;
+    const long double T4 = T3 * T;
+    const long double D = 297.8502042L + 445267.1115168L * T - 0.00163L * T2 + T3 / 545868 - T4 / 113065000;
+    const long double M = 357.5291092L + 35999.0502909L * T - 0.0001536L * T2 + T3 / 24490000;
+    const long double Mp = 134.9634114L + 477198.8676313L * T + 0.008997L * T2 + T3 / 69699 - T4 / 14712000;
+    const long double F = 93.2720993L + 483202.0175273L * T - 0.0034029L * T2 - T3 / 3526000 + T4 / 863310000;
+    const long double E = 1 - 0.002516L * T - 0.0000074L * T2;
+    const TMultiples mD(D, 4), mM(M, 2), mMp(Mp, 4), mF(F, 3);
+    long double sumR = 0;
+    for (const TLongitudeDistanceRow& row : LongitudeDistanceRows) {
+        const TUnit a = Combine(mD, row.D, mM, row.M, mMp, row.Mp, mF, row.F);
+        sumR += a.Cos * row.R * EccentricityFactor(row.M, E);
+    }
+    return sumR;
 }
 
 TMoonSums MoonSums(long double T)
@@ -228,6 +254,11 @@ void MoonGeometric(TBodyPosition& Pos, long double T)
     Pos.Distance = 385000.56L + s.SumR / 1000;
 }
 
+long double MoonHorizontalParallax(long double MoonDistanceKm)
+{
+    return ArcSinDeg(SinParallax(MoonDistanceKm));
+}
+
 void MakeTopocentricAt(TBodyPosition& Pos, TDateTime DT, long double Latitude, long double Longitude,
                        long double Height, long double MoonDistanceKm)
 {
@@ -237,8 +268,7 @@ void MakeTopocentricAt(TBodyPosition& Pos, TDateTime DT, long double Latitude, l
     const long double u = ArcTanDeg(EarthAxisRatioSquared * TanDeg(Latitude));
     const long double rhoSinPhi = EarthAxisRatio * SinDeg(u) + (Height / EarthEquatorialRadiusM) * SinDeg(Latitude);
     const long double rhoCosPhi = CosDeg(u) + (Height / EarthEquatorialRadiusM) * CosDeg(Latitude);
-    // Meeus 40.1: horizontal parallax.
-    const long double sinP = SinDeg(SolarParallaxArcsec / 3600) / (MoonDistanceKm / AstronomicalUnitKm);
+    const long double sinP = SinParallax(MoonDistanceKm);
     Pos.Parallax = ArcSinDeg(sinP);
     const long double H = SiderealTime(DT) - Longitude - alpha;
     // Meeus 40.2 and 40.3
@@ -282,9 +312,8 @@ void MoonPosition(TBodyPosition& Pos, TDateTime DT)
 
 long double MoonDistance(TDateTime DT)
 {
-    TBodyPosition pos;
-    MoonPosition(pos, DT);
-    return pos.Distance;
+    // The distance of MoonPosition without the longitude, latitude and nutation it does not need.
+    return 385000.56L + Detail::MoonSumR(Detail::JulianCenturies(DT)) / 1000;
 }
 
 void MakeTopocentric(TBodyPosition& Pos, TDateTime DT, long double Latitude, long double Longitude,

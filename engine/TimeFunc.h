@@ -9,8 +9,9 @@
 //
 // Where each group lives: angles and the time base in TimeFunc.cpp (the degree sine and cosine in
 // DegreeTrig.h, the radian arcsine and arctangent in MyMath.cpp), the Sun and the nutation in
-// SunNutation.cpp, the Moon in Moon.cpp, rise, transit and set in RiseSet.cpp, the seasons in
-// Seasons.cpp; what the files share and the tests reach beyond this face is in EngineDetail.h.
+// SunNutation.cpp, the Moon in Moon.cpp, rise, transit and set in RiseSetStep.cpp (the book's
+// single step), RiseSetRefine.cpp (refinement and the day search) and LocalDay.cpp (the user's
+// day), the seasons in Seasons.cpp; what the files share and the tests reach beyond this face is in EngineDetail.h.
 //
 // "Measured:" below is the accuracy the engine's tests hold each group to over its range; a change
 // that leaves it is a fault, not a new tolerance.
@@ -123,7 +124,7 @@ long double LunarPhaseAngle(TDateTime DT);
 // Illuminated fraction of the Moon's disk at DT, in [0, 1] (Meeus 48.1).
 long double MoonIlluminatedFraction(TDateTime DT);
 
-// --- Rise, transit and set (RiseSet.cpp) ---------------------------------------------------
+// --- Rise, transit and set (RiseSetStep.cpp, RiseSetRefine.cpp, LocalDay.cpp) ---------------
 // Measured: the worked times to the second (one of them within 0.002 s); at the reported instants
 // the Sun within 0.05 degree of its standard altitude -0.8333 and its hour angle within 0.01 degree
 // at transit (latitudes -60 to 65, 1700-2900); the Moon within 2.5 degrees of its standard altitude
@@ -159,10 +160,12 @@ TDateTime RiseTransitSet(bool IsSun, TSkyEvent Event, TDateTime Date, long doubl
 
 // The events of the user's own day: the day of Date (a local date-time) from 00:00 to 24:00 at
 // OffsetHours east of Universal Time, i.e. [floor(Date) - OffsetHours/24, + 1) in UT. Each is the
-// event of the UT days around it that falls in that span (the earlier if two do; one event seen
-// from two neighbouring UT days counts once, as the day it falls in gives it), not found where
-// none does. A Moon with neither rise nor set that day has no transit found either. Instants in
-// Universal Time; with OffsetHours 0 the UT day's own events wherever they fall within it.
+// first event of its kind in that span, from the single steps of the UT days it touches (each
+// step's own event and the one a day before or after it), kept where it stands as UtDayEvents
+// keeps it, refined where it does not, and the span searched between transits where a step
+// sees no crossing or loses one; not found exactly when the body has no such event in the span.
+// A Moon with neither rise nor set that day has no transit found either. Instants in Universal
+// Time; with OffsetHours 0 the UT day's own events wherever they fall within it.
 struct TLocalDayEvents {
     TDayEvent Rise, Set, Transit;
 };

@@ -5,7 +5,8 @@
 // created in, and the start-up steps and the second start-up phase run. The user then picks zones,
 // ticks boxes, picks places, dates and the start of week, and saves. After every step the window
 // must agree with itself and with the engine: the start-up ticks each box exactly when its line
-// as read holds the box's one text, the offset in use is the one the zone controls show, the lines
+// as read holds the box's one text and sets each list to the row its line names (or the row a line
+// that names none falls back to), the offset in use is the one the zone controls show, the lines
 // say what the controls show, the shown times are the engine's for that offset, every message is
 // the one the step must give, and a Save reads back as the lines held.
 #include "FuzzInput.h"
@@ -35,12 +36,14 @@
 #include <QTime>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <optional>
 
 using FuzzInput::Fault;
 
@@ -232,6 +235,58 @@ void CheckBoxesAsTheLinesSay(const FuzzInput::TInput& input)
                         + (line(TMainSettings::HalfHour) == "0.5" ? 0.5 : 0.0);
     if (Form->State.TimeOffset != offset)
         Fault("the first offset is not the zone's plus the hours lines 5 and 7 tick");
+}
+
+// A line that holds a row of a list names that row when it is the row's number in decimal (an
+// optional minus sign and digits only; leading zeros read as the number) and the list has such a
+// row. Written from the settings format, not from the store's reading.
+std::optional<long long> RowNamed(const QByteArray& text, int rows)
+{
+    long long value = 0;
+    const char* end = text.constData() + text.size();
+    const auto [stop, error] = std::from_chars(text.constData(), end, value, 10);
+    if (error != std::errc() || stop != end || value < 0 || value >= rows)
+        return std::nullopt;
+    return value;
+}
+
+// Right after the start-up, each list that a line sets shows the row the line names; a line that
+// names none falls back to the row its built-in text names, and where that names none either (the
+// longitude's "-18") to the list's neutral row: 00°N, 00°E, zone 0 (UTC), hundredths 00.
+void CheckRowsAsTheLinesSay(const FuzzInput::TInput& input)
+{
+    const std::optional<QList<QByteArray>> read = FuzzInput::ExpectedLines(input);
+    const QString degree(QChar(0x00B0));
+    const struct {
+        int line;
+        TListBox* list;
+        int rows;             // the list's rows
+        const char* builtIn;  // the line's built-in text
+        int neutral;          // where neither names a row
+        QString neutralText;  // what the neutral row shows
+        const char* fault;
+    } lines[] = {
+        {1, Form->ListLat1, 180, "59", 89, QStringLiteral("00") + degree + QLatin1Char('N'),
+         "the latitude list does not show the row line 1 falls back to"},
+        {2, Form->ListLong1, 362, "-18", 181, QStringLiteral("00") + degree + QLatin1Char('E'),
+         "the longitude list does not show the row line 2 falls back to"},
+        {4, Form->ListBox3, 25, "12", 12, QStringLiteral("0 "), "the zone list does not show the row line 4 falls back to"},
+        {8, Form->ListLat2, 100, "00", 0, QStringLiteral("00"),
+         "the latitude's hundredths do not show the row line 8 falls back to"},
+        {9, Form->ListLong2, 100, "00", 0, QStringLiteral("00"),
+         "the longitude's hundredths do not show the row line 9 falls back to"},
+    };
+    for (const auto& l : lines) {
+        if (l.list->Count() != l.rows || !l.list->Item(l.neutral).startsWith(l.neutralText))
+            Fault("a list does not hold the rows the settings lines count in");
+        const QByteArray text = read ? read->value(l.line - 1) : QByteArray(l.builtIn);
+        const long long expected = RowNamed(text, l.rows).value_or(RowNamed(l.builtIn, l.rows).value_or(l.neutral));
+        if (l.list->ItemIndex() != expected) {
+            std::fprintf(stderr, "line %d \"%s\": row %d, not %lld\n", l.line, text.toPercentEncoding().constData(),
+                         l.list->ItemIndex(), expected);
+            Fault(l.fault);
+        }
+    }
 }
 
 void CheckAgreement()
@@ -479,6 +534,7 @@ void Run(const FuzzInput::TInput& input)
     ExpectMessages(!FuzzInput::ExpectedLines(input) ? QStringList{LoadError} : QStringList{},
                    "the start-up's message does not match what lies at the settings path");
     CheckBoxesAsTheLinesSay(input);
+    CheckRowsAsTheLinesSay(input);
     CheckLinesAndOffset();
     CheckPlace();
     // The start-up's place refresh showed the times with the offset it had then; the phase display

@@ -8,8 +8,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QMetaObject>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -65,6 +67,8 @@ const QPixmap& TImage::Picture() const
 void TImage::SetPicture(const QPixmap& picture)
 {
     FLoader = nullptr;
+    FBandLoader = nullptr;
+    FBandCount = 0;
     FPicture = picture;
     update();
 }
@@ -73,14 +77,47 @@ void TImage::SetPictureLoader(std::function<QPixmap()> loader)
 {
     FPicture = QPixmap();
     FLoader = std::move(loader);
+    FBandLoader = nullptr;
+    FBandCount = 0;
     update();
+}
+
+void TImage::SetBandLoader(int count, std::function<QPixmap(int band)> loader)
+{
+    FBandLoader = count > 0 ? std::move(loader) : nullptr;
+    FBandCount = FBandLoader ? count : 0;
+    FBandHeight = 0;
+    update();
+}
+
+void TImage::LetPictureGo()
+{
+    if (FLoader)
+        FPicture = QPixmap(); // read again when it is next drawn
 }
 
 void TImage::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    if (FLoader)
-        FPicture = QPixmap(); // read again when it is next shown
+    if (!FLoader || FPicture.isNull())
+        return;
+    if (!isHidden()) {
+        LetPictureGo(); // its window is going away: nothing of it is drawn until it comes back
+        return;
+    }
+    // Hidden on its own: it may be shown again before anything is drawn. Posted at normal
+    // priority, this comes before the drawing of the step, which Qt posts at low priority.
+    if (FLetGoPending)
+        return;
+    FLetGoPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FLetGoPending = false;
+            if (!isVisible())
+                LetPictureGo();
+        },
+        Qt::QueuedConnection);
 }
 
 void TImage::SetPointerShape(Qt::CursorShape shape)
@@ -179,6 +216,8 @@ void TImage::focusOutEvent(QFocusEvent* event)
 
 void TImage::paintEvent(QPaintEvent* event)
 {
+    if (FBandCount > 0 && !(TabStop() && hasFocus()) && DrawBands(event->region()))
+        return;
     const QPixmap& picture = Picture();
     if (TabStop() && hasFocus()) {
         // The focus mark: a dotted frame inside the button's border, dark on the light faces.
@@ -202,26 +241,72 @@ void TImage::paintEvent(QPaintEvent* event)
         painter.drawPixmap(rect(), picture);
         return;
     }
+    const QRect pictureArea(QPoint(0, 0), picture.deviceIndependentSize().toSize());
+    for (const QRect& part : event->region())
+        DrawPart(painter, picture, part & pictureArea, 0);
+}
+
+void TImage::DrawPart(QPainter& painter, const QPixmap& picture, const QRect& area, int pictureTop) const
+{
     // Qt's raster engine hands a copy under a clip of many rectangles (what the opaque controls
     // above leave of a background) to a pool of threads once it spans more than about 96 rows,
     // which costs more than the copy itself and leaves eight idle threads behind. Copied in bands
     // of at most 64 rows of the region to paint, it stays on this thread.
     // The limit counts the screen's pixels; the bands are in the control's, and a picture of
-    // another density is read at its own.
+    // another density is read at its own. The picture's row 0 lies at pictureTop in the control.
     const int bandRows = std::max(1, int(64 / devicePixelRatioF()));
     const qreal ratio = picture.devicePixelRatio();
-    const QRect pictureArea(QPoint(0, 0), picture.deviceIndependentSize().toSize());
-    for (const QRect& part : event->region()) {
-        const QRect area = part & pictureArea;
-        for (int top = area.top(); top <= area.bottom(); top += bandRows) {
-            const QRect band(area.left(), top, area.width(), std::min(bandRows, area.bottom() + 1 - top));
-            if (ratio == 1.0)
-                painter.drawPixmap(band.topLeft(), picture, band);
-            else
-                painter.drawPixmap(QRectF(band), picture,
-                                   QRectF(band.left() * ratio, band.top() * ratio, band.width() * ratio, band.height() * ratio));
-        }
+    for (int top = area.top(); top <= area.bottom(); top += bandRows) {
+        const QRect band(area.left(), top, area.width(), std::min(bandRows, area.bottom() + 1 - top));
+        const QRect source = band.translated(0, -pictureTop);
+        if (ratio == 1.0)
+            painter.drawPixmap(band.topLeft(), picture, source);
+        else
+            painter.drawPixmap(QRectF(band), picture,
+                               QRectF(source.left() * ratio, source.top() * ratio, source.width() * ratio,
+                                      source.height() * ratio));
     }
+}
+
+bool TImage::DrawBands(const QRegion& region)
+{
+    // The bands of this drawing only, each read once.
+    std::vector<QPixmap> bands(static_cast<std::size_t>(FBandCount));
+    const auto band = [&](int k) -> const QPixmap& {
+        QPixmap& held = bands[static_cast<std::size_t>(k)];
+        if (held.isNull()) {
+            held = FBandLoader(k);
+            ++FBandsRead;
+        }
+        return held;
+    };
+    if (FBandHeight == 0) {
+        const QPixmap& first = band(0);
+        const QPixmap& last = band(FBandCount - 1);
+        const QSize one = first.deviceIndependentSize().toSize();
+        if (one.isEmpty() || last.deviceIndependentSize().width() != one.width())
+            return false;
+        FBandHeight = one.height();
+        FBandsSize = QSize(one.width(), one.height() * (FBandCount - 1) + last.deviceIndependentSize().toSize().height());
+        FBandRatio = first.devicePixelRatio();
+    }
+    // Only copied as they are: scaled, each band would be smoothed without its neighbours' rows and
+    // show its edges; and they must cover the control.
+    if (FBandsSize != size() || FBandRatio != devicePixelRatioF())
+        return false;
+    // One band at a time, let go before the next is read.
+    QPainter painter(this);
+    const QRect bounds = region.boundingRect() & rect();
+    for (int k = bounds.top() / FBandHeight; !bounds.isEmpty() && k <= std::min(FBandCount - 1, bounds.bottom() / FBandHeight); ++k) {
+        const int top = k * FBandHeight;
+        const QRegion inBand = region & QRect(0, top, width(), FBandHeight);
+        if (inBand.isEmpty())
+            continue;
+        for (const QRect& area : inBand)
+            DrawPart(painter, band(k), area, top);
+        bands[static_cast<std::size_t>(k)] = QPixmap();
+    }
+    return true;
 }
 
 void TImage::mousePressEvent(QMouseEvent* event)

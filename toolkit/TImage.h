@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+class QPainter;
+
 // Without a picture it draws nothing, yet still receives the pointer; controls created later lie
 // above earlier ones. A press gives OnMouseDown; the release gives OnClick (left button, released
 // inside the rectangle) and then OnMouseUp. Pointer movement gives OnMouseMove with or without a
@@ -27,8 +29,20 @@ public:
     void SetPicture(const QPixmap& picture);
     // The picture from a loader: read when it is first needed (shown or asked for) and let go
     // again when the control is hidden, so that of many stacked pictures only the one shown holds
-    // its pixels.
+    // its pixels, and a hidden window none. A control hidden on its own lets go once the event
+    // that hid it is over, so that one hidden and shown again in the same step (a stack of pictures
+    // that hides them all and shows one) reads it once; one whose window is hidden lets go at once.
     void SetPictureLoader(std::function<QPixmap()> loader);
+    // A picture drawn from `count` bands of whole rows, top to bottom, all as high as the first
+    // but the last (a large picture packed in parts): a band is read when a part of it is drawn
+    // and let go once the drawing is done, so that the control holds none of its pixels between
+    // drawings. Picture() still gives the whole picture, from the picture loader. The bands are
+    // copied as they are: where they do not cover the control exactly, or are not of the screen's
+    // density, the whole picture is drawn instead. A picture or loader set afterwards ends them.
+    void SetBandLoader(int count, std::function<QPixmap(int band)> loader);
+    // Bands read so far, for the checks.
+    int BandsRead() const { return FBandsRead; }
+
     // Whether the picture's pixels are held now (a picture set outright always is).
     bool PictureLoaded() const { return !FLoader || !FPicture.isNull(); }
 
@@ -72,8 +86,19 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void LetPictureGo();
+    bool DrawBands(const QRegion& region);
+    void DrawPart(QPainter& painter, const QPixmap& picture, const QRect& area, int pictureTop) const;
+
     mutable QPixmap FPicture;
     std::function<QPixmap()> FLoader;
+    std::function<QPixmap(int)> FBandLoader;
+    int FBandCount = 0;
+    int FBandHeight = 0; // logical rows of every band but the last, once the first has been read
+    QSize FBandsSize;    // the bands stacked, logical
+    qreal FBandRatio = 1.0;
+    int FBandsRead = 0;
+    bool FLetGoPending = false; // hidden on its own: lets go after this event unless shown again
     bool FStretch = false;
     int FKeyHeld = 0; // the key that holds the button down, 0 when none
     std::optional<Qt::CursorShape> FPointerShape; // until the pointer first comes over

@@ -13,12 +13,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstddef>
 #include <cstring>
 #include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -53,17 +54,21 @@ bool PeerIsThisUser(int fd)
 }
 
 // A folder is the user's own when it is a real folder (not a link), owned by the user and closed to
-// everyone else; only then may what lies in it be trusted to be the user's.
+// everyone else, and takes files; only then may what lies in it be trusted to be the user's.
 bool IsPrivateFolder(int fd)
 {
     struct stat info{};
     return ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid()
-           && (info.st_mode & 07777) == 0700;
+           && (info.st_mode & 07777) == 0700 && ::faccessat(fd, ".", W_OK | X_OK, AT_EACCESS) == 0;
 }
 
-int OpenFolder(int at, const QByteArray& name)
+// A folder that holds private folders must not let another user rename or remove them: it is the
+// system's or the user's, and shared only with the sticky bit.
+bool IsSafeParent(int fd)
 {
-    return ::openat(at, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat info{};
+    return ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && (info.st_uid == 0 || info.st_uid == ::getuid())
+           && ((info.st_mode & 0022) == 0 || (info.st_mode & S_ISVTX) != 0);
 }
 
 // The socket's address: its path in the folder, or, when that is too long for an address, the same
@@ -76,14 +81,16 @@ QByteArray AddressPath(const QString& folder, int folderFd, const QByteArray& na
     return "/proc/self/fd/" + QByteArray::number(folderFd) + '/' + name;
 }
 
-bool FillAddress(const QString& path, sockaddr_un& address)
+// The address as the system takes it; an abstract one (a leading NUL) counts exactly its bytes.
+bool FillAddress(const QByteArray& name, sockaddr_un& address, socklen_t& length)
 {
-    const QByteArray name = QFile::encodeName(path);
     if (name.isEmpty() || name.size() >= static_cast<int>(sizeof(address.sun_path)))
         return false;
     std::memset(&address, 0, sizeof(address));
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, name.constData(), static_cast<std::size_t>(name.size()));
+    length = name.startsWith('\0') ? static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + name.size())
+                                   : static_cast<socklen_t>(sizeof(address));
     return true;
 }
 
@@ -116,112 +123,218 @@ void RaiseModalBox()
     box->activateWindow();
 }
 
+// 1: this user's copy answered "ok"; 0: no answer at this address; -1: another user is there.
+int AskOnce(const QByteArray& name, const QByteArray& request, const QDeadlineTimer& deadline)
+{
+    sockaddr_un address{};
+    socklen_t length = 0;
+    if (!FillAddress(name, address, length))
+        return 0;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return 0;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+        ::close(fd);
+        return 0;
+    }
+    // Whoever answers must be this user's copy: nothing is said to anyone else.
+    if (!PeerIsThisUser(fd)) {
+        ::close(fd);
+        return -1;
+    }
+    qsizetype sent = 0;
+    while (sent < request.size() && WaitFor(fd, POLLOUT, deadline)) {
+        const ssize_t n =
+            ::send(fd, request.constData() + sent, static_cast<std::size_t>(request.size() - sent), MSG_NOSIGNAL);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (n <= 0)
+            break;
+        sent += n;
+    }
+    QByteArray got;
+    char buffer[16];
+    while (sent == request.size() && got.size() < Reply.size() && WaitFor(fd, POLLIN, deadline)) {
+        const ssize_t n = ::recv(fd, buffer, static_cast<std::size_t>(Reply.size() - got.size()), 0);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (n <= 0)
+            break;
+        got.append(buffer, n);
+    }
+    ::close(fd);
+    return got == Reply ? 1 : 0;
+}
+
+const QString NoString;
+
 } // namespace
 
-TSingleInstance::TSingleInstance(const QByteArray& key, const QString& folder, QObject* parent)
+std::vector<TSingleInstance::TPlace> TSingleInstance::UserPlaces()
+{
+    const QString uid = QString::number(::getuid());
+    return {{QStringLiteral("/run/user/") + uid, false}, {QStringLiteral("/tmp/nightglow-") + uid, true}};
+}
+
+TSingleInstance::TSingleInstance(const QByteArray& key, const std::vector<TPlace>& places,
+                                 const QString& settingsFolder, QObject* parent)
     : QObject(parent)
 {
     // The names must fit a socket address, with room for a long folder's short form.
     FBaseName = QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(32);
-    QString dir = folder;
-    if (dir.isEmpty())
-        dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!dir.isEmpty() && QDir::isAbsolutePath(dir)) {
-        const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd >= 0 && IsPrivateFolder(fd) && ::faccessat(fd, ".", W_OK | X_OK, AT_EACCESS) == 0
-            && UseFolder(fd, dir))
-            return;
-        if (fd >= 0)
-            ::close(fd);
+    for (const TPlace& place : places) {
+        FPlaces += (FPlaces.isEmpty() ? QString() : QStringLiteral(", ")) + place.Path;
+        AddPlace(place);
     }
-    if (!UsePrivateFolder())
-        qWarning("Nightglow: no private folder for its lock and socket (the runtime folder is missing or not the "
-                 "user's own, and none can be made in the cache folder); a second start in this folder will "
-                 "open a second window");
+    if (!settingsFolder.isEmpty())
+        AddSettingsFolder(settingsFolder);
+}
+
+TSingleInstance::TSingleInstance(const QByteArray& key, const QString& folder, QObject* parent)
+    : TSingleInstance(key, folder.isEmpty() ? UserPlaces() : std::vector<TPlace>{{folder, false}}, QString(), parent)
+{
 }
 
 TSingleInstance::~TSingleInstance()
 {
     for (const TConnection& connection : FConnections)
         ::close(connection.Fd);
-    if (FListener >= 0) {
-        ::close(FListener);
-        ::unlinkat(FFolderFd, (FBaseName + ".socket").constData(), 0);
-    }
-    if (FLockFd >= 0)
-        ::close(FLockFd); // the lock file stays: removing it could let two starts lock two files
-    CloseFolder();
-}
-
-bool TSingleInstance::UseFolder(int folderFd, const QString& path)
-{
-    CloseFolder();
-    FFolderFd = folderFd;
-    FFolder = path;
-    FLockFileName = QDir(path).filePath(QString::fromLatin1(FBaseName + ".lock"));
-    FSocketPath = QFile::decodeName(AddressPath(path, folderFd, FBaseName + ".socket"));
-    return true;
-}
-
-void TSingleInstance::CloseFolder()
-{
-    if (FFolderFd >= 0)
-        ::close(FFolderFd);
-    FFolderFd = -1;
-    FFolder.clear();
-    FLockFileName.clear();
-    FSocketPath.clear();
-}
-
-// The cache folder's "nightglow", made by and for the user; one found with another mode is the
-// user's own and is closed again, one of another owner or a link is never used.
-bool TSingleInstance::UsePrivateFolder()
-{
-    QByteArray base = qgetenv("XDG_CACHE_HOME");
-    if (!base.startsWith('/')) {
-        QByteArray home = qgetenv("HOME");
-        if (!home.startsWith('/')) {
-            const passwd* entry = ::getpwuid(::getuid());
-            home = entry && entry->pw_dir ? QByteArray(entry->pw_dir) : QByteArray();
+    // Every socket goes before any lock does: a start that then finds a lock free finds no copy
+    // still answering for it.
+    for (TMeans& means : FMeans) {
+        if (means.Listener >= 0) {
+            delete means.Listening;
+            ::close(means.Listener);
+            if (!means.Folder.isEmpty())
+                ::unlinkat(means.FolderFd, (FBaseName + ".socket").constData(), 0);
         }
-        if (!home.startsWith('/'))
-            return false;
-        base = home + "/.cache";
     }
-    ::mkdir(base.constData(), 0700);
-    const int baseFd = ::open(base.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (baseFd < 0)
-        return false;
-    ::mkdirat(baseFd, "nightglow", 0700);
-    const int fd = OpenFolder(baseFd, "nightglow");
-    ::close(baseFd);
+    for (TMeans& means : FMeans) {
+        if (means.LockFd >= 0 && means.LockFd != means.FolderFd) {
+            // The lock file goes with the copy, so that the shared places do not fill with one per
+            // folder ever used: a start that opened it just before sees, once it has it locked,
+            // that the name no longer leads to it, and takes the lock anew.
+            const QByteArray name = FBaseName + ".lock";
+            struct stat there{};
+            struct stat held{};
+            if (::fstat(means.LockFd, &held) == 0
+                && ::fstatat(means.FolderFd, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0
+                && there.st_dev == held.st_dev && there.st_ino == held.st_ino)
+                ::unlinkat(means.FolderFd, name.constData(), 0);
+            ::close(means.LockFd);
+        }
+        ::close(means.FolderFd);
+    }
+}
+
+// A place is used only as it is found through its parent without following a link, checked on
+// the descriptor that is then kept: no name can be swapped in between.
+void TSingleInstance::AddPlace(const TPlace& place)
+{
+    const QString path = QDir::cleanPath(place.Path);
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (!QDir::isAbsolutePath(path) || slash < 0 || slash + 1 >= path.size())
+        return;
+    const QByteArray parent = QFile::encodeName(slash == 0 ? QStringLiteral("/") : path.left(slash));
+    const QByteArray name = QFile::encodeName(path.mid(slash + 1));
+    const int parentFd = ::open(parent.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parentFd < 0)
+        return;
+    int fd = -1;
+    if (!place.Make || IsSafeParent(parentFd)) {
+        if (place.Make)
+            ::mkdirat(parentFd, name.constData(), 0700);
+        fd = ::openat(parentFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    }
+    ::close(parentFd);
     if (fd < 0)
-        return false;
+        return;
+    // One of the user's own made with another mode (a umask) is closed again.
     struct stat info{};
-    if (::fstat(fd, &info) == 0 && info.st_uid == ::getuid() && (info.st_mode & 07777) != 0700)
-        ::fchmod(fd, 0700);
+    if (place.Make && ::fstat(fd, &info) == 0 && info.st_uid == ::getuid() && (info.st_mode & 07777) != 0700)
+        (void)!::fchmod(fd, 0700);
     if (!IsPrivateFolder(fd)) {
         ::close(fd);
-        return false;
+        return;
     }
-    FPrivate = true;
-    return UseFolder(fd, QFile::decodeName(base + "/nightglow"));
+    TMeans means;
+    means.Folder = path;
+    means.FolderFd = fd;
+    means.LockFileName = QDir(path).filePath(QString::fromLatin1(FBaseName + ".lock"));
+    means.Address = AddressPath(path, fd, FBaseName + ".socket");
+    means.SocketPath = QFile::decodeName(means.Address);
+    FMeans.push_back(std::move(means));
 }
 
-int TSingleInstance::TakeLock()
+// The settings folder itself is a lock no other user can take or hold only when no other user can
+// open it; its request then goes over an abstract socket, which needs no folder at all.
+void TSingleInstance::AddSettingsFolder(const QString& settingsFolder)
 {
+    const int fd = ::open(QFile::encodeName(settingsFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat info{};
+    if (::fstat(fd, &info) != 0 || info.st_uid != ::getuid() || (info.st_mode & 0044) != 0) {
+        ::close(fd);
+        return;
+    }
+    TMeans means;
+    means.FolderFd = fd;
+    means.LockFileName = settingsFolder;
+    const QByteArray name = "nightglow/" + QByteArray::number(::getuid()) + '/' + FBaseName;
+    means.Address = '\0' + name;
+    means.SocketPath = QLatin1Char('@') + QString::fromLatin1(name);
+    FMeans.push_back(std::move(means));
+}
+
+const QString& TSingleInstance::Folder() const
+{
+    return FMeans.empty() ? NoString : FMeans.front().Folder;
+}
+
+const QString& TSingleInstance::SocketPath() const
+{
+    return FMeans.empty() ? NoString : FMeans.front().SocketPath;
+}
+
+const QString& TSingleInstance::LockFileName() const
+{
+    return FMeans.empty() || FMeans.front().Folder.isEmpty() ? NoString : FMeans.front().LockFileName;
+}
+
+QStringList TSingleInstance::ListeningAt() const
+{
+    QStringList at;
+    for (const TMeans& means : FMeans) {
+        if (means.Listener >= 0)
+            at.append(means.SocketPath);
+    }
+    return at;
+}
+
+int TSingleInstance::TakeLock(TMeans& means)
+{
+    if (means.LockFd >= 0)
+        return 1;
+    if (means.Folder.isEmpty()) {
+        if (::flock(means.FolderFd, LOCK_EX | LOCK_NB) == 0) {
+            means.LockFd = means.FolderFd;
+            return 1;
+        }
+        return errno == EWOULDBLOCK ? 0 : -1;
+    }
     const QByteArray name = FBaseName + ".lock";
     // A few rounds: another start may be replacing the same thing at the same moment.
     for (int round = 0; round < 4; ++round) {
         struct stat there{};
         // What is not a regular file of the user's is no lock of ours; it goes without being opened.
-        if (::fstatat(FFolderFd, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0
+        if (::fstatat(means.FolderFd, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0
             && (!S_ISREG(there.st_mode) || there.st_uid != ::getuid())) {
-            ::unlinkat(FFolderFd, name.constData(), S_ISDIR(there.st_mode) ? AT_REMOVEDIR : 0);
+            ::unlinkat(means.FolderFd, name.constData(), S_ISDIR(there.st_mode) ? AT_REMOVEDIR : 0);
             continue;
         }
-        const int fd = ::openat(FFolderFd, name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-                                0600);
+        const int fd = ::openat(means.FolderFd, name.constData(),
+                                O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == ELOOP || errno == ENXIO || errno == EISDIR || errno == EWOULDBLOCK)
                 continue;
@@ -239,8 +352,8 @@ int TSingleInstance::TakeLock()
         }
         // Locked, but the name may meanwhile have been given to another file by a start that took
         // what lay there for not a lock: the lock counts only while the name is still this file.
-        if (::fstatat(FFolderFd, name.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0 || there.st_dev != held.st_dev
-            || there.st_ino != held.st_ino) {
+        if (::fstatat(means.FolderFd, name.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0
+            || there.st_dev != held.st_dev || there.st_ino != held.st_ino) {
             ::close(fd);
             continue;
         }
@@ -248,66 +361,154 @@ int TSingleInstance::TakeLock()
         const QByteArray pid = QByteArray::number(::getpid()) + '\n';
         if (::ftruncate(fd, 0) == 0)
             (void)!::pwrite(fd, pid.constData(), static_cast<std::size_t>(pid.size()), 0);
-        FLockFd = fd;
+        means.LockFd = fd;
         return 1;
     }
     return -1;
 }
 
+// Always in the same order, and all let go at the first one held by another copy: two starts that
+// see different sets of places never both hold a lock the other needs.
+int TSingleInstance::TakeLocks()
+{
+    bool any = false;
+    for (TMeans& means : FMeans) {
+        const int taken = TakeLock(means);
+        if (taken == 0) {
+            for (TMeans& held : FMeans)
+                LetGo(held);
+            return 0;
+        }
+        any = any || taken > 0;
+    }
+    return any ? 1 : -1;
+}
+
+void TSingleInstance::LetGo(TMeans& means)
+{
+    if (means.Listener >= 0) {
+        delete means.Listening;
+        means.Listening = nullptr;
+        ::close(means.Listener);
+        means.Listener = -1;
+        if (!means.Folder.isEmpty())
+            ::unlinkat(means.FolderFd, (FBaseName + ".socket").constData(), 0);
+    }
+    if (means.LockFd >= 0) {
+        if (means.LockFd == means.FolderFd)
+            ::flock(means.FolderFd, LOCK_UN);
+        else
+            ::close(means.LockFd);
+        means.LockFd = -1;
+    }
+}
+
 bool TSingleInstance::Claim()
 {
-    if (FFolderFd < 0)
-        return true;
-    int taken = TakeLock();
-    const QString runtime = FFolder;
-    if (taken < 0 && !FPrivate && UsePrivateFolder()) {
-        // A runtime folder that is the user's but takes no file (read-only, full): every start
-        // comes to the same private folder instead, so a folder still has one window.
-        qWarning("Nightglow: no lock can be made in %s; using %s", qPrintable(runtime), qPrintable(FFolder));
-        taken = TakeLock();
-    }
+    const int taken = TakeLocks();
     if (taken == 0)
         return false;
-    if (taken < 0) {
-        qWarning("Nightglow: no lock can be made in %s; a second start in this folder will open a second window",
-                 qPrintable(FFolder));
-        return true;
+    if (taken > 0)
+        StartListening();
+    const auto holds = [this](bool placesOnly) {
+        return std::any_of(FMeans.begin(), FMeans.end(), [placesOnly](const TMeans& means) {
+            return means.LockFd >= 0 && (!placesOnly || !means.Folder.isEmpty());
+        });
+    };
+    // Said once: the program runs on either way.
+    if (!holds(true) && !FWarned) {
+        FWarned = true;
+        if (holds(false))
+            qWarning("Nightglow: no private place for its lock and socket (%s: missing, not the user's own, or "
+                     "unusable); the settings folder, which no other user can open, is the lock itself",
+                     qPrintable(FPlaces));
+        else
+            qWarning("Nightglow: no private place for its lock and socket (%s: missing, not the user's own, or "
+                     "unusable; the settings folder is open to other users); a second start in this folder will "
+                     "open a second window",
+                     qPrintable(FPlaces));
     }
-    Listen();
     return true;
 }
 
-void TSingleInstance::Listen()
+void TSingleInstance::StartListening()
 {
-    sockaddr_un address{};
-    if (!FillAddress(FSocketPath, address))
-        return;
-    // A socket left by a copy that was killed answers nobody; the lock says it is ours to replace.
-    ::unlinkat(FFolderFd, (FBaseName + ".socket").constData(), 0);
-    FListener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (FListener < 0)
-        return;
-    if (::bind(FListener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0
-        || ::listen(FListener, 16) != 0) {
-        qWarning("Nightglow: cannot listen at %s (%s); a later start in this folder will not reach this window",
-                 qPrintable(FSocketPath), std::strerror(errno));
-        ::close(FListener);
-        FListener = -1;
-        return;
+    for (TMeans& means : FMeans) {
+        if (means.LockFd < 0 || means.Listener >= 0 || Listen(means))
+            continue;
+        if (means.Folder.isEmpty()) {
+            // Another user has taken the abstract name. The folder's lock stays: letting it go
+            // would let whoever took the name make a second window; as it is, a later start of
+            // this user finds the window running and says it does not answer.
+            qWarning("Nightglow: cannot listen at %s (%s); a later start in this folder will not reach this window",
+                     qPrintable(means.SocketPath), std::strerror(errno));
+            continue;
+        }
+        // A lock that no socket answers for would leave every later start waiting for nothing:
+        // it goes, and the next place (or the next start) takes over.
+        qWarning("Nightglow: cannot listen at %s (%s); its lock is let go", qPrintable(means.SocketPath),
+                 std::strerror(errno));
+        LetGo(means);
     }
-    (void)!::fchmodat(FFolderFd, (FBaseName + ".socket").constData(), 0600, 0);
-    FListening = new QSocketNotifier(FListener, QSocketNotifier::Read, this);
-    connect(FListening, &QSocketNotifier::activated, this, &TSingleInstance::Accept);
-    FBudgets = new QTimer(this);
-    FBudgets->setSingleShot(true);
-    connect(FBudgets, &QTimer::timeout, this, &TSingleInstance::DropLate);
+    if (!FBudgets && std::any_of(FMeans.begin(), FMeans.end(), [](const TMeans& m) { return m.Listener >= 0; })) {
+        FBudgets = new QTimer(this);
+        FBudgets->setSingleShot(true);
+        connect(FBudgets, &QTimer::timeout, this, &TSingleInstance::RunBudgets);
+    }
 }
 
-void TSingleInstance::Accept()
+bool TSingleInstance::Listen(TMeans& means)
+{
+    sockaddr_un address{};
+    socklen_t length = 0;
+    if (!FillAddress(means.Address, address, length)) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    if (!means.Folder.isEmpty()) {
+        // What lies at the socket's name is a socket left by a copy that was killed, or anything
+        // else nobody but this user could have put in a private folder; the lock says it is ours
+        // to replace (a folder only when it is empty).
+        const QByteArray name = FBaseName + ".socket";
+        struct stat there{};
+        if (::fstatat(means.FolderFd, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0)
+            ::unlinkat(means.FolderFd, name.constData(), S_ISDIR(there.st_mode) ? AT_REMOVEDIR : 0);
+    }
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return false;
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0 || ::listen(fd, 16) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return false;
+    }
+    if (!means.Folder.isEmpty())
+        (void)!::fchmodat(means.FolderFd, (FBaseName + ".socket").constData(), 0600, 0);
+    means.Listener = fd;
+    means.Listening = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(means.Listening, &QSocketNotifier::activated, this, [this, fd] { Accept(fd); });
+    return true;
+}
+
+qint64 TSingleInstance::Now() const
+{
+    if (FClock)
+        return FClock();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void TSingleInstance::SetBudgetClock(std::function<qint64()> now)
+{
+    FClock = std::move(now);
+}
+
+void TSingleInstance::Accept(int listener)
 {
     // Beyond the bound, callers wait in the listening queue until a place is free.
     while (FConnections.size() < static_cast<std::size_t>(MaxConnections)) {
-        const int client = ::accept4(FListener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        const int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (client < 0) {
             if (errno == EINTR || errno == ECONNABORTED)
                 continue;
@@ -324,15 +525,20 @@ void TSingleInstance::Accept()
         connection.Readable = new QSocketNotifier(client, QSocketNotifier::Read, this);
         const quint64 serial = connection.Serial;
         connect(connection.Readable, &QSocketNotifier::activated, this, [this, serial] { ReadFrom(serial); });
-        // A caller that says too little in its time is let go.
-        connection.Budget = QDeadlineTimer(ConnectionBudgetMs);
+        // Each caller has its own time to say what it wants, counted from now; one that says too
+        // little in it is let go.
+        connection.Deadline = Now() + ConnectionBudgetMs;
         if (!FBudgets->isActive())
             FBudgets->start(ConnectionBudgetMs);
         FConnections.push_back(connection);
         // A request sent before the connection was taken is there already.
         ReadFrom(serial);
     }
-    FListening->setEnabled(FConnections.size() < static_cast<std::size_t>(MaxConnections));
+    const bool room = FConnections.size() < static_cast<std::size_t>(MaxConnections);
+    for (TMeans& means : FMeans) {
+        if (means.Listening)
+            means.Listening->setEnabled(room);
+    }
 }
 
 void TSingleInstance::ReadFrom(quint64 serial)
@@ -381,19 +587,34 @@ void TSingleInstance::Drop(quint64 serial)
     found->Readable->deleteLater(); // it may be the one whose signal runs now
     ::close(found->Fd);
     FConnections.erase(found);
-    if (FListening && !FListening->isEnabled()) {
-        FListening->setEnabled(true);
-        // Callers queued meanwhile are taken at once, not at the next one's knock.
-        QMetaObject::invokeMethod(this, &TSingleInstance::Accept, Qt::QueuedConnection);
+    bool resumed = false;
+    for (TMeans& means : FMeans) {
+        if (means.Listening && !means.Listening->isEnabled()) {
+            means.Listening->setEnabled(true);
+            resumed = true;
+        }
+    }
+    // Callers queued meanwhile are taken at once, not at the next one's knock.
+    if (resumed) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                for (const TMeans& means : FMeans) {
+                    if (means.Listener >= 0)
+                        Accept(means.Listener);
+                }
+            },
+            Qt::QueuedConnection);
     }
 }
 
-void TSingleInstance::DropLate()
+void TSingleInstance::RunBudgets()
 {
+    const qint64 now = Now();
     std::vector<quint64> late;
     qint64 soonest = -1;
     for (const TConnection& connection : FConnections) {
-        const qint64 left = connection.Budget.remainingTime();
+        const qint64 left = connection.Deadline - now;
         if (left <= 0)
             late.push_back(connection.Serial);
         else if (soonest < 0 || left < soonest)
@@ -401,8 +622,8 @@ void TSingleInstance::DropLate()
     }
     for (const quint64 serial : late)
         Drop(serial);
-    if (soonest > 0)
-        FBudgets->start(static_cast<int>(soonest));
+    if (soonest > 0 && FBudgets)
+        FBudgets->start(static_cast<int>(std::min<qint64>(soonest, ConnectionBudgetMs)));
 }
 
 void TSingleInstance::Activated(const QByteArray& token)
@@ -425,59 +646,62 @@ void TSingleInstance::SetOnActivate(std::function<void(const QByteArray& Activat
     }
 }
 
-bool TSingleInstance::ActivateRunning(const QByteArray& ActivationToken, int timeoutMs) const
+QByteArray TSingleInstance::Request(const QByteArray& ActivationToken)
 {
-    sockaddr_un address{};
-    if (FFolderFd < 0 || !FillAddress(FSocketPath, address))
-        return false;
     QByteArray request = RequestWord;
     const QByteArray token = UsableToken(ActivationToken);
     if (!token.isEmpty())
         request += ' ' + token;
-    request += '\n';
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired()) {
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        if (fd < 0)
-            return false;
-        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0) {
-            // Whoever answers must be this user's copy: nothing is said to anyone else.
-            if (!PeerIsThisUser(fd)) {
-                ::close(fd);
-                qWarning("Nightglow: the socket at %s is not this user's", qPrintable(FSocketPath));
-                return false;
-            }
-            qsizetype sent = 0;
-            while (sent < request.size() && WaitFor(fd, POLLOUT, deadline)) {
-                const ssize_t n = ::send(fd, request.constData() + sent, static_cast<std::size_t>(request.size() - sent),
-                                         MSG_NOSIGNAL);
-                if (n < 0 && (errno == EINTR || errno == EAGAIN))
-                    continue;
-                if (n <= 0)
-                    break;
-                sent += n;
-            }
-            QByteArray got;
-            char buffer[16];
-            while (sent == request.size() && got.size() < Reply.size() && WaitFor(fd, POLLIN, deadline)) {
-                const ssize_t n = ::recv(fd, buffer, static_cast<std::size_t>(Reply.size() - got.size()), 0);
-                if (n < 0 && (errno == EINTR || errno == EAGAIN))
-                    continue;
-                if (n <= 0)
-                    break;
-                got.append(buffer, n);
-            }
-            ::close(fd);
-            if (got == Reply)
-                return true;
-            // Let go unanswered (the copy was busy): ask again while there is time.
-        } else {
-            ::close(fd);
+    return request + '\n';
+}
+
+// One round over every address this user's copy may answer at.
+bool TSingleInstance::AskEach(const QByteArray& request, const QDeadlineTimer& deadline, bool& warned) const
+{
+    for (const TMeans& means : FMeans) {
+        const int answer = AskOnce(means.Address, request, deadline);
+        if (answer > 0)
+            return true;
+        if (answer < 0 && !warned) {
+            warned = true;
+            qWarning("Nightglow: the socket at %s is not this user's", qPrintable(means.SocketPath));
         }
-        // The running copy holds the lock but may not be listening yet, or its queue is full.
-        ::usleep(50 * 1000);
     }
     return false;
+}
+
+bool TSingleInstance::ActivateRunning(const QByteArray& ActivationToken, int timeoutMs) const
+{
+    const QByteArray request = Request(ActivationToken);
+    const QDeadlineTimer deadline(timeoutMs);
+    bool warned = false;
+    while (!FMeans.empty() && !deadline.hasExpired()) {
+        if (AskEach(request, deadline, warned))
+            return true;
+        // The running copy holds the lock but may not be listening yet, or its queue is full.
+        ::usleep(static_cast<useconds_t>(std::clamp<qint64>(deadline.remainingTime(), 0, 50) * 1000));
+    }
+    return false;
+}
+
+TSingleInstance::TAnswer TSingleInstance::ActivateOrClaim(const QByteArray& ActivationToken, int timeoutMs)
+{
+    const QByteArray request = Request(ActivationToken);
+    const QDeadlineTimer deadline(timeoutMs);
+    bool warned = false;
+    for (;;) {
+        if (AskEach(request, deadline, warned))
+            return anRaised;
+        // A copy that was ending as this one started has let its locks go: this start is the
+        // window now.
+        if (TakeLocks() != 0) {
+            StartListening();
+            return anClaimed;
+        }
+        if (deadline.hasExpired())
+            return anNoAnswer;
+        ::usleep(static_cast<useconds_t>(std::clamp<qint64>(deadline.remainingTime(), 0, 50) * 1000));
+    }
 }
 
 QByteArray TSingleInstance::UserFolderKey(const QString& folder)

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
@@ -15,8 +16,10 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QStringList>
+#include <QXmlStreamReader>
 
 #include <cstdint>
+#include <memory>
 
 #ifdef NIGHTGLOW_HAVE_XCB
 #include <xcb/xcb.h>
@@ -177,13 +180,12 @@ private:
     // Events arrive in the middle of Qt's own event handling; act on them once it is done.
     void Later(bool replaced)
     {
-        const TKind kind = replaced ? TKind::XEmbed : TKind::None;
         QPointer<TTrayHost> host = FHost;
         QMetaObject::invokeMethod(
             FHost,
-            [this, host, kind] {
+            [host, replaced] {
                 if (host)
-                    host->Update(Query(), host->FStatusNotifier, kind);
+                    host->XEmbedChanged(replaced);
             },
             Qt::QueuedConnection);
     }
@@ -213,29 +215,30 @@ TTrayHost::TTrayHost(bool watchDesktop, QObject* parent)
     // StatusNotifierItem host is never missed, while a tray may take the selection without the
     // message it owes.
     connect(&FPoll, &QTimer::timeout, this, [this] {
-        if (FXEmbedWatch)
-            Update(FXEmbedWatch->Query(), FStatusNotifier);
+        if (FXEmbedWatch && FXEmbedWatch->Query() != FFacts.Selection)
+            XEmbedChanged(false);
     });
     if (!watchDesktop) {
-        FSettled = true;
+        FDecided = true;
         return;
     }
 #ifdef NIGHTGLOW_HAVE_XCB
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        if (xcb_connection_t* connection = x11 ? x11->connection() : nullptr) {
+        if (xcb_connection_t* connection = x11 ? x11->connection() : nullptr)
             FXEmbedWatch = std::make_unique<XEmbedWatch>(this, connection);
-            FXEmbed = FXEmbedWatch->Query();
-        }
     }
 #endif
     // Nothing but a real desktop session has a bus worth asking.
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
         WatchStatusNotifier();
-    if (FWatchBus)
-        AskStatusNotifier(TKind::None);
-    else
-        FSettled = true;
+    if (FWatchBus) {
+        Ask(false, false);
+    } else {
+        TTrayFacts facts;
+        facts.Selection = SelectionNow();
+        Decide(facts, false, false);
+    }
 }
 
 TTrayHost::~TTrayHost() = default;
@@ -248,43 +251,110 @@ TTrayHost* TTrayHost::Shared()
     return shared;
 }
 
-bool TTrayHost::Present() const
+bool TTrayHost::DeclaresHostProperty(const QString& description)
 {
-    switch (FCommitted) {
-    case TKind::XEmbed:
-        return FOverride || FXEmbed;
-    case TKind::StatusNotifier:
-        return FOverride || FStatusNotifier;
-    case TKind::None:
-    case TKind::Either:
-        break;
+    QXmlStreamReader xml(description);
+    int depth = 0;
+    int watcherDepth = -1;
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            if (xml.name() == QLatin1String("interface") && xml.attributes().value(QLatin1String("name")) == WatcherInterface)
+                watcherDepth = depth;
+            else if (watcherDepth > 0 && depth == watcherDepth + 1 && xml.name() == QLatin1String("property")
+                     && xml.attributes().value(QLatin1String("name")) == QLatin1String("IsStatusNotifierHostRegistered"))
+                return true;
+            break;
+        case QXmlStreamReader::EndElement:
+            if (depth == watcherDepth)
+                watcherDepth = -1;
+            --depth;
+            break;
+        default:
+            break;
+        }
     }
-    return FOverride || FXEmbed || FStatusNotifier;
+    return false;
 }
 
-void TTrayHost::CommitToCurrentKind()
+TTrayKind TTrayHost::KindQtPicks(const TTrayFacts& facts)
 {
-    if (FCommitted == TKind::Either && (FXEmbed || FStatusNotifier))
-        FCommitted = FStatusNotifier ? TKind::StatusNotifier : TKind::XEmbed;
+    return facts.Watcher && facts.WatcherSaysHost ? TTrayKind::StatusNotifier : TTrayKind::XEmbed;
+}
+
+bool TTrayHost::Shows(TTrayKind kind, const TTrayFacts& facts)
+{
+    const bool host = facts.Watcher && facts.WatcherSaysHost && (!facts.WatcherAlwaysSaysHost || facts.HostNameOnBus);
+    if (kind == TTrayKind::StatusNotifier)
+        return host;
+    return facts.Selection && (!facts.Watcher || host);
+}
+
+TTrayKind TTrayHost::Kind() const
+{
+    return FCommitted ? FCommittedKind : KindQtPicks(FFacts);
+}
+
+bool TTrayHost::Present() const
+{
+    return FOverride || (FDecided && Shows(Kind(), FFacts));
+}
+
+bool TTrayHost::Settled() const
+{
+    return FDecided && FAnswered == FAsked;
+}
+
+bool TTrayHost::CommitToCurrentKind()
+{
+    if (FCommitted)
+        return true;
+    if (!Settled()) {
+        FCommitWanted = true;
+        return false;
+    }
+    const bool before = Present();
+    FCommitted = true;
+    FCommittedKind = KindQtPicks(FFacts);
+    if (FWatchBus) {
+        // Qt's own question, asked the moment before Qt asks it, as Qt asks it: it reads the
+        // property through the watcher's description, so a watcher that does not declare it gets
+        // an XEmbed icon whatever it answers.
+        QDBusInterface watcher(WatcherService, WatcherPath, WatcherInterface, QDBusConnection::sessionBus());
+        const bool statusNotifier =
+            watcher.isValid() && watcher.property("IsStatusNotifierHostRegistered").toBool();
+        FCommittedKind = statusNotifier ? TTrayKind::StatusNotifier : TTrayKind::XEmbed;
+    }
+    if (Present() != before)
+        emit Changed(Present()); // the icon's own kind shows nothing here
+    return Present();
 }
 
 void TTrayHost::SetPresent(bool present)
 {
     const bool before = Present();
     FOverride = present;
-    if (!present) {
-        FXEmbed = false;
-        FStatusNotifier = false;
-    }
+    if (!present)
+        FFacts = TTrayFacts();
     if (Present() != before)
         emit Changed(Present());
 }
 
+void TTrayHost::SetFacts(const TTrayFacts& facts, bool replacedXEmbed, bool replacedStatusNotifier)
+{
+    FAnswered = FAsked;
+    Decide(facts, replacedXEmbed, replacedStatusNotifier);
+}
+
+bool TTrayHost::SelectionNow() const
+{
+    return FXEmbedWatch && FXEmbedWatch->Query();
+}
+
 void TTrayHost::Refresh()
 {
-    Update(FXEmbedWatch ? FXEmbedWatch->Query() : false, FStatusNotifier);
-    if (FWatchBus)
-        AskStatusNotifier(TKind::None);
+    XEmbedChanged(false);
 }
 
 void TTrayHost::SetPolling(bool on)
@@ -296,14 +366,35 @@ void TTrayHost::SetPolling(bool on)
         FPoll.stop();
 }
 
-void TTrayHost::Update(bool xembed, bool statusNotifier, TKind replaced)
+void TTrayHost::XEmbedChanged(bool replaced)
+{
+    if (FWatchBus) {
+        Ask(replaced, false);
+        return;
+    }
+    TTrayFacts facts = FFacts;
+    facts.Selection = SelectionNow();
+    Decide(facts, replaced, false);
+}
+
+void TTrayHost::Decide(const TTrayFacts& facts, bool replacedXEmbed, bool replacedStatusNotifier)
 {
     const bool before = Present();
-    FXEmbed = xembed;
-    FStatusNotifier = statusNotifier;
+    FFacts = facts;
+    FDecided = true;
+    bool tell = Present() != before;
     // A new host of the kind the icons use must hear of them; one of the other kind need not.
-    const bool inUse = replaced != TKind::None && (FCommitted == TKind::Either || FCommitted == replaced);
-    if (Present() != before || (inUse && Present()))
+    const bool replaced = FCommitted ? (FCommittedKind == TTrayKind::XEmbed ? replacedXEmbed : replacedStatusNotifier)
+                                     : replacedXEmbed || replacedStatusNotifier;
+    if (replaced && Present())
+        tell = true;
+    // An icon waits for this answer before it is made; tell it that it has come.
+    if (FCommitWanted && Settled()) {
+        FCommitWanted = false;
+        if (Present())
+            tell = true;
+    }
+    if (tell)
         emit Changed(Present());
 }
 
@@ -316,10 +407,8 @@ void TTrayHost::WatchStatusNotifier()
     auto* watcher = new QDBusServiceWatcher(WatcherService, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString&, const QString&, const QString& newOwner) {
-                if (newOwner.isEmpty())
-                    Update(FXEmbed, false);
-                else
-                    AskStatusNotifier(TKind::StatusNotifier); // a new watcher knows none of the old one's icons
+                // A new watcher knows none of the old one's icons.
+                Ask(false, !newOwner.isEmpty());
             });
     // From any sender: a watcher that has just taken its name may send these before this
     // connection has learnt who owns the name.
@@ -336,46 +425,66 @@ void TTrayHost::WatchStatusNotifier()
 void TTrayHost::BusNameOwnerChanged(const QString& name, const QString&, const QString&)
 {
     if (name.startsWith(HostNamePrefix))
-        AskStatusNotifier(TKind::None);
+        Ask(false, false);
 }
 
 void TTrayHost::StatusNotifierHostsChanged()
 {
-    AskStatusNotifier(TKind::None);
+    Ask(false, false);
 }
 
-void TTrayHost::AskStatusNotifier(TKind replaced)
+void TTrayHost::Ask(bool replacedXEmbed, bool replacedStatusNotifier)
 {
-    if (replaced != TKind::None)
-        FReplacedAsked = replaced;
-    QDBusMessage call = QDBusMessage::createMethodCall(WatcherService, WatcherPath,
-                                                       QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                       QStringLiteral("Get"));
-    call << WatcherInterface << QStringLiteral("IsStatusNotifierHostRegistered");
+    FReplacedXEmbedAsked = FReplacedXEmbedAsked || replacedXEmbed;
+    FReplacedStatusNotifierAsked = FReplacedStatusNotifierAsked || replacedStatusNotifier;
+    // The questions Qt asks before it picks the kind of a new icon: the watcher's description,
+    // through which Qt reads the property, and the property itself.
+    QDBusMessage get = QDBusMessage::createMethodCall(WatcherService, WatcherPath,
+                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("Get"));
+    get << WatcherInterface << QStringLiteral("IsStatusNotifierHostRegistered");
+    const QDBusMessage describe = QDBusMessage::createMethodCall(
+        WatcherService, WatcherPath, QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect"));
     // Not waited for: a panel that is still starting may take its time to answer, and the window
-    // must not stop for it. No watcher at all answers at once with an error.
+    // must not stop for it. No watcher at all answers at once with an error. Whatever the X side
+    // said before these questions is older than their answers, which is what makes it safe to
+    // decide on both together.
     const int asked = ++FAsked;
-    auto* pending = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
-    connect(pending, &QDBusPendingCallWatcher::finished, this, [this, asked](QDBusPendingCallWatcher* answer) {
-        answer->deleteLater();
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    auto* both = new QDBusPendingCallWatcher(bus.asyncCall(get), this);
+    auto* description = new QDBusPendingCallWatcher(bus.asyncCall(describe), both);
+    auto done = std::make_shared<bool>(false);
+    const auto answered = [this, asked, both, description, done] {
+        if (*done || !both->isFinished() || !description->isFinished())
+            return;
+        *done = true;
+        both->deleteLater();
         if (asked != FAsked)
             return; // a later question is on its way
-        const QDBusMessage reply = answer->reply();
-        bool present = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
-                       && qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant().toBool();
+        FAnswered = asked;
+        const QDBusMessage reply = both->reply();
+        TTrayFacts facts;
+        facts.Selection = SelectionNow();
+        // A watcher that does not answer is none to Qt either.
+        facts.Watcher = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty();
+        const QDBusMessage described = description->reply();
+        facts.WatcherSaysHost = facts.Watcher && described.type() == QDBusMessage::ReplyMessage
+                                && !described.arguments().isEmpty()
+                                && DeclaresHostProperty(described.arguments().constFirst().toString())
+                                && qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant().toBool();
         // The bus itself answers these at once.
-        if (present) {
-            QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
-            present = !bus || !WatcherNeedsHostName(bus) || HostNameOnBus(bus);
+        if (facts.WatcherSaysHost) {
+            if (QDBusConnectionInterface* daemon = QDBusConnection::sessionBus().interface()) {
+                facts.WatcherAlwaysSaysHost = WatcherNeedsHostName(daemon);
+                facts.HostNameOnBus = facts.WatcherAlwaysSaysHost && HostNameOnBus(daemon);
+            }
         }
-        const TKind replaced = FReplacedAsked;
-        FReplacedAsked = TKind::None;
-        const bool settling = !FSettled;
-        FSettled = true;
-        const bool before = Present();
-        Update(FXEmbed, present, replaced);
-        // Icons wait for the first answer before they choose a kind; tell them it has come.
-        if (settling && Present() && before == Present() && replaced == TKind::None)
-            emit Changed(true);
-    });
+        const bool replacedXEmbed = FReplacedXEmbedAsked;
+        const bool replacedStatusNotifier = FReplacedStatusNotifierAsked;
+        FReplacedXEmbedAsked = false;
+        FReplacedStatusNotifierAsked = false;
+        Decide(facts, replacedXEmbed, replacedStatusNotifier);
+    };
+    connect(both, &QDBusPendingCallWatcher::finished, this, answered);
+    connect(description, &QDBusPendingCallWatcher::finished, this, answered);
 }

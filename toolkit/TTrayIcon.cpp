@@ -75,10 +75,13 @@ void TTrayIcon::ApplyVisibility()
         FFollowingHost = true;
         connect(host, &TTrayHost::Changed, this, [this] { HostChanged(); });
     }
-    if (!host->Present() || !host->Settled())
-        return; // registered when a host comes, and the kind it takes is known
+    if (!host->Present())
+        return; // registered when a host comes
     if (!FSystemIcon) {
-        host->CommitToCurrentKind();
+        // Qt picks the icon's kind as it is made, for good: not before the bus has answered what
+        // changed last (the host's Changed follows that answer).
+        if (!host->CommitToCurrentKind())
+            return;
         FSystemIcon = std::make_unique<QSystemTrayIcon>();
         FSystemIcon->setContextMenu(FPopupMenu);
         connect(FSystemIcon.get(), &QSystemTrayIcon::activated, this,

@@ -14,8 +14,8 @@
 // instant in seconds after 00:00 of that local day, or "-" where the window shows "-" (the body
 // has no such event that local day). illum_pct (at the local day's start) and dist_km (at the
 // selected local time) are unrounded (the window rounds both to whole numbers, halves to even).
-// The offsets 0, +5.5, +10 and -5 take turns from one day of the grid to the next, so that each
-// place meets each of them on every fourth day.
+// The offsets 0, +5.5, +10, +13, -5 and -10 take turns from one day of the grid to the next, so
+// that each place meets each of them on every sixth day.
 //
 // Usage: accuracy_table [FIRST_DAY LAST_DAY STEP_DAYS [HOUR]]
 //   defaults 2024-01-01 2027-12-31 3 12. HOUR is the local time of day of the selected date: the
@@ -115,13 +115,15 @@ int main(int argc, char** argv)
         }
     }
 
-    // Every whole degree from 70 south to 70 north; two longitudes west and two east of
-    // Greenwich, apart in how far the day's 00:00 UT lies from local midnight.
+    // Every whole degree from 89 south to 89 north; two longitudes west and three east of
+    // Greenwich, apart in how far the day's 00:00 UT lies from local midnight, one of them beside
+    // the date line (where the Sun's noon comes near 00:00 UT).
     std::vector<int> latitudes;
-    for (int lat = -70; lat <= 70; ++lat)
+    for (int lat = -89; lat <= 89; ++lat)
         latitudes.push_back(lat);
-    const std::vector<int> longitudesEast = {-122, -45, 12, 100};
-    const double offsets[] = {0, 5.5, 10, -5};
+    const std::vector<int> longitudesEast = {-122, -45, 12, 100, 179};
+    const double offsets[] = {0, 5.5, 10, 13, -5, -10};
+    constexpr long offsetCount = sizeof offsets / sizeof offsets[0];
 
     std::printf("date\tlat\tlon_east\toffset\tsun_rise\tsun_transit\tsun_set\tmoon_rise\tmoon_transit\t"
                 "moon_set\tillum_pct\tdist_km\n");
@@ -131,7 +133,7 @@ int main(int argc, char** argv)
             const float lonWest = ListLongitudeWest(lonDegrees);
             long index = 0;
             for (long day = first; day <= last; day += step, ++index) {
-                const double offset = offsets[index % 4];
+                const double offset = offsets[index % offsetCount];
                 const TDateTime date = static_cast<double>(day) + hour / 24.0;
                 const long double Lat = lat;
                 const long double Lon = lonWest;

@@ -69,34 +69,41 @@ function secondsAfter(time, d0) {
     return (time.ut - d0) * DAY_S;
 }
 
-// Every rise (direction +1) or set (-1) of body from d0 - BEFORE_DAYS to d0 + AFTER_DAYS.
-function riseSetEvents(body, observer, direction, d0) {
+// Every rise (direction +1) or set (-1) of body from the instant from to end (days since J2000, UT).
+function riseSetTimesBetween(body, observer, direction, from, end) {
     const events = [];
-    const end = d0 + AFTER_DAYS;
-    let from = d0 - BEFORE_DAYS;
     while (from < end) {
         const found = Astronomy.SearchRiseSet(body, observer, direction, Astronomy.MakeTime(from), end - from, 0);
         if (!found || found.ut >= end)
             break;
-        events.push(secondsAfter(found, d0));
+        events.push(found);
         from = found.ut + STEP_PAST_DAYS;
     }
     return events;
 }
 
-// Every upper meridian transit of body in the same span.
-function transitEvents(body, observer, d0) {
+// Every upper meridian transit of body in the same kind of span.
+function transitTimesBetween(body, observer, from, end) {
     const events = [];
-    const end = d0 + AFTER_DAYS;
-    let from = d0 - BEFORE_DAYS;
     for (;;) {
         const found = Astronomy.SearchHourAngle(body, observer, 0, Astronomy.MakeTime(from), +1);
         if (found.time.ut >= end)
             break;
-        events.push(secondsAfter(found.time, d0));
+        events.push(found.time);
         from = found.time.ut + STEP_PAST_DAYS;
     }
     return events;
+}
+
+// Every rise (direction +1) or set (-1) of body from d0 - BEFORE_DAYS to d0 + AFTER_DAYS.
+function riseSetEvents(body, observer, direction, d0) {
+    return riseSetTimesBetween(body, observer, direction, d0 - BEFORE_DAYS, d0 + AFTER_DAYS)
+        .map((t) => secondsAfter(t, d0));
+}
+
+// Every upper meridian transit of body in the same span.
+function transitEvents(body, observer, d0) {
+    return transitTimesBetween(body, observer, d0 - BEFORE_DAYS, d0 + AFTER_DAYS).map((t) => secondsAfter(t, d0));
 }
 
 function listText(events) {
@@ -152,7 +159,7 @@ function main() {
     process.stdout.write(out.join('\n') + '\n');
 }
 
-module.exports = { dayStart, riseSetEvents, transitEvents, J2000_SERIAL };
+module.exports = { dayStart, riseSetEvents, transitEvents, riseSetTimesBetween, transitTimesBetween, J2000_SERIAL };
 
 if (require.main === module)
     main();

@@ -3,12 +3,18 @@
 // Nanoseconds per call of the engine's busiest routines, and of the engine work behind one
 // calendar update: 97 illuminated fractions (every quarter hour of the day and the next midnight),
 // the Moon's and the Sun's distance and the six rise, transit and set times (of the UT day, and
-// of a local day).
+// of a local day). BM_AppDay is the day as the calendar works it out for the window: the daily
+// minima of three UT days (the calendar's own routine), both bodies' local-day events, the lit
+// fraction at the start of the local day and the two distances at the selected instant;
+// BM_AppDayEveryHour the same with all 72 hourly fractions asked.
 #include "TimeFunc.h"
+#include "ZKCal.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -159,6 +165,31 @@ void BM_LocalDay(benchmark::State& state)
 }
 BENCHMARK(BM_LocalDay)->Unit(benchmark::kMicrosecond);
 
+// One day as the calendar asks it: the daily least illuminated fraction of the day before, the
+// day and the day after (24 whole hours each) and the fraction at the day's start, the Moon's and
+// the Sun's distance, and the local day's events of both bodies at +2 h. To set against libnova
+// doing the same figures for the UT day (73 fractions, two distances, both bodies' rise, transit
+// and set: about 9.6 ms on this machine, libnova 0.16 from Debian, built outside the project).
+void BM_CalendarDay(benchmark::State& state)
+{
+    TDateTime t = Day;
+    for (auto _ : state) {
+        long double least = 1;
+        for (int d = -1; d <= 1; ++d) {
+            for (int h = 0; h < 24; ++h)
+                least = std::min(least, MoonIlluminatedFraction(t + d + h / 24.0L));
+        }
+        benchmark::DoNotOptimize(least);
+        benchmark::DoNotOptimize(MoonIlluminatedFraction(t - 2 / 24.0L));
+        benchmark::DoNotOptimize(MoonDistance(t));
+        benchmark::DoNotOptimize(SunDistance(t));
+        benchmark::DoNotOptimize(LocalDayEvents(false, t + 0.5, 2, Latitude, Longitude));
+        benchmark::DoNotOptimize(LocalDayEvents(true, t + 0.5, 2, Latitude, Longitude));
+        t += 1;
+    }
+}
+BENCHMARK(BM_CalendarDay)->Unit(benchmark::kMicrosecond);
+
 // Only the local day's six events of the same place and days (to set against the six wrappers).
 void BM_LocalDayEvents(benchmark::State& state)
 {
@@ -184,11 +215,86 @@ void BM_LocalDayEventsHighLatitude(benchmark::State& state)
 }
 BENCHMARK(BM_LocalDayEventsHighLatitude)->Unit(benchmark::kMicrosecond);
 
+// The place as the calendar holds it (singles) and the window's offset.
+constexpr float AppLatitude = 59.33f;
+constexpr float AppLongitude = -18.07f;
+constexpr double AppOffset = 2;
+
+struct TAppDay {
+    long double Minima[3];
+    long double MoonKm, Fraction, SunAu;
+    TLocalDayEvents Moon, Sun;
+};
+
+long double EveryHourMinimum(TDateTime Date)
+{
+    const long double D0 = std::floor(Date);
+    long double Least = MoonIlluminatedFraction(static_cast<TDateTime>(D0));
+    for (int H = 1; H < 24; ++H) {
+        const long double Value = MoonIlluminatedFraction(static_cast<TDateTime>(D0 + H * 0.041666666666666666668L));
+        if (Value < Least)
+            Least = Value;
+    }
+    return Least;
+}
+
+// Date: the selected local date-time.
+template <long double (*Minimum)(TDateTime)>
+TAppDay AppDay(TDateTime Date)
+{
+    TAppDay r{};
+    const long double T = AppOffset / 24.0L;
+    r.MoonKm = MoonDistance(static_cast<TDateTime>(Date - T));
+    r.Minima[0] = Minimum(Date - 1);
+    r.Minima[1] = Minimum(Date);
+    r.Minima[2] = Minimum(Date + 1);
+    r.Moon = LocalDayEvents(false, Date, AppOffset, AppLatitude, AppLongitude);
+    r.Fraction = MoonIlluminatedFraction(static_cast<TDateTime>(std::floor(Date) - T));
+    r.SunAu = SunDistance(Date);
+    r.Sun = LocalDayEvents(true, Date, AppOffset, AppLatitude, AppLongitude);
+    return r;
+}
+
+// The calendar's daily minimum is the plain scan's, here too.
+void CheckAppDayMinima()
+{
+    for (TDateTime t = Day; t < Day + 60; t += 1) {
+        const TAppDay a = AppDay<TZKCalendar::DailyMinimumIllumination>(t + 0.4);
+        const TAppDay b = AppDay<EveryHourMinimum>(t + 0.4);
+        for (int i = 0; i < 3; ++i)
+            if (!(a.Minima[i] == b.Minima[i])) {
+                std::fprintf(stderr, "daily minimum differs from the plain scan on day %g\n", t + i - 1);
+                std::exit(1);
+            }
+    }
+}
+
+void BM_AppDay(benchmark::State& state)
+{
+    TDateTime t = Day + 0.4;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(AppDay<TZKCalendar::DailyMinimumIllumination>(t));
+        t += 1;
+    }
+}
+BENCHMARK(BM_AppDay)->Unit(benchmark::kMicrosecond);
+
+void BM_AppDayEveryHour(benchmark::State& state)
+{
+    TDateTime t = Day + 0.4;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(AppDay<EveryHourMinimum>(t));
+        t += 1;
+    }
+}
+BENCHMARK(BM_AppDayEveryHour)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     CheckDayAgainstSingleCalls();
+    CheckAppDayMinima();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -17,11 +17,21 @@
 #   memory    private dirty and USS after the hidden period (a minute in the tray at IDLE=60), and
 #             again after the kernel's reclaim of the process (pageout: process_madvise with
 #             MADV_PAGEOUT over every mapping, what the kernel does to it under memory pressure).
+#   tray      private dirty and USS after TRAY seconds hidden (Nightglow in the notification area,
+#             the bare window unmapped), in TRAY_ROUNDS rounds that sit hidden side by side: one
+#             after the other each is started, left TRAY_SETTLE seconds, and hidden, then each is
+#             read TRAY seconds after its own hide. Medians, and the median of the rounds' ratios.
+#             (Memory at rest does not depend on what else idles beside it; the rounds' start-ups
+#             do not overlap.)
 # usage: bench/startup/compare.sh <program> <bare window> <startwatch> [<program>...]
 #   a program may be given as label=path; its label is otherwise its folder's name
-# Environment: PAIRS (default 15), IDLE (seconds, default 60; 0: start-up only), SETTLE (seconds
+# Environment: PAIRS (default 15), IDLE (seconds, default 60; 0: no idle periods), SETTLE (seconds
 # after the start before the shown idle period, default 12: the start-up's own timers are over),
-# SCALE (1 or 2, default 1: at 2 every program runs with QT_SCALE_FACTOR=2 on a larger screen).
+# SCALE (1 or 2, default 1: at 2 every program runs with QT_SCALE_FACTOR=2 on a larger screen),
+# TRAY (seconds, default 60), TRAY_ROUNDS (default 5; 0: none), TRAY_SETTLE (seconds, default 5:
+# the start-up's animation is over).
+# The programs' files are synced to disk first: pages of a file just written (a fresh build) are
+# dirty in the page cache and count as the private dirty memory of the process that maps them.
 set -euo pipefail
 # A session bus of its own, as a desktop session has one (the tray and accessibility ask it).
 if [ -z "${NIGHTGLOW_BENCH_BUS:-}" ]; then
@@ -52,6 +62,7 @@ done
 for p in "${programs[@]}" "$bare" "$watch" "$pageout"; do
   [ -x "$p" ] || { echo "no program $p" >&2; exit 1; }
 done
+sync
 case $scale in
 1) screen=1280x800 ;;
 2) screen=1920x1200 ;;
@@ -68,8 +79,11 @@ bus=$DBUS_SESSION_BUS_ADDRESS
 work=$(mktemp -d)
 runtime=
 pid=
+tray_pids=()
 finish() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
+  local p
+  for p in "${tray_pids[@]}"; do kill "$p" 2>/dev/null || true; done
   xsession_stop
   rm -rf "$work" "$runtime"
 }
@@ -88,6 +102,8 @@ mkdir "$work/run"
 printf '30\r\n199\r\n1\r\n13\r\n0\r\n0\r\n0\r\n33\r\n7\r\n1\r\n0\r\n0\r\n' >"$work/run/mfpref.ini"
 cd "$work/run"
 
+# "private dirty kB, USS kB" of a process, from its summed memory map.
+memory() { awk '/^Private_Dirty:/ { d = $2 } /^Private_Clean:/ { c = $2 } END { print d, d + c }' "/proc/$1/smaps_rollup"; }
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # One start of each, bare first; per program a line "mapped frame dirty uss threads cpu plugins".
@@ -158,11 +174,78 @@ printf '  %-34s' "image plugins loaded"
 printf ' %s' "bare: $(column bare 7 | sort -u | tr '\n' ' ')"
 for ((i = 0; i < count; i++)); do printf ' %s' "${labels[i]}: $(column "p$i" 7 | sort -u | tr '\n' ' ')"; done
 echo
+
+# ---- memory after a while hidden, in rounds side by side ----
+tray=${TRAY:-60}
+tray_rounds=${TRAY_ROUNDS:-5}
+tray_settle=${TRAY_SETTLE:-5}
+# One instance: started with a runtime folder of its own (so that no one hands over to another
+# through the single-copy lock), settled, hidden; "pid hide-time" into its file.
+tray_start() { # name, program, title, how to hide (button | unmap)
+  local name=$1 prog=$2 title=$3 hide=$4 id= ipid own
+  own=$(mktemp -d "$runtime/tray.XXXXXX")
+  XDG_RUNTIME_DIR=$own "$prog" >"$work/$name.log" 2>&1 &
+  ipid=$!
+  tray_pids+=("$ipid")
+  for _ in $(seq 500); do
+    id=$(xsession_windows "$title" | head -1)
+    [ -n "$id" ] && break
+    sleep 0.02
+  done
+  [ -n "$id" ] || { echo "$name: no window"; exit 1; }
+  xdotool mousemove 1275 5
+  sleep "$tray_settle"
+  if [ "$hide" = button ]; then
+    xdotool mousemove --window "$id" $((708 * scale)) $((29 * scale)) sleep 0.2 click 1 mousemove 1275 5
+  else
+    xdotool windowunmap "$id"
+  fi
+  sleep 1
+  [ -z "$(xsession_windows "$title")" ] || { echo "$name: the window is still visible after hiding it"; exit 1; }
+  echo "$ipid $EPOCHSECONDS" >"$work/$name.trayrun"
+}
+if [ "$tray_rounds" -gt 0 ] && [ "$tray" -gt 0 ]; then
+  : >"$work/bare.traymem"
+  for ((i = 0; i < count; i++)); do : >"$work/p$i.traymem"; done
+  names=()
+  for ((r = 0; r < tray_rounds; r++)); do
+    tray_start "bare-r$r" "$bare" '^Bare Qt window$' unmap
+    names+=("bare-r$r")
+    for ((k = 0; k < count; k++)); do
+      i=$(((k + r) % count))
+      tray_start "p$i-r$r" "${programs[i]}" '^Nightglow 3\.2$' button
+      names+=("p$i-r$r")
+    done
+  done
+  for name in "${names[@]}"; do
+    read -r ipid hidden <"$work/$name.trayrun"
+    left=$((hidden + tray - EPOCHSECONDS))
+    [ "$left" -le 0 ] || sleep "$left"
+    kill -0 "$ipid" 2>/dev/null || { echo "$name ended while hidden"; exit 1; }
+    memory "$ipid" >>"$work/${name%-r*}.traymem"
+  done
+  for ipid in "${tray_pids[@]}"; do kill "$ipid" 2>/dev/null || true; done
+  for ipid in "${tray_pids[@]}"; do wait "$ipid" 2>/dev/null || true; done
+  tray_pids=()
+  traycol() { cut -d' ' -f"$2" "$work/$1.traymem"; }
+  trayratio() { paste -d' ' <(traycol "$1" "$3") <(traycol "$2" "$3") | awk '{ printf "%.3f\n", $1 / $2 }' | median; }
+  echo "hidden ${tray} s (Nightglow in the notification area), medians of $tray_rounds rounds"
+  header "" with_bare
+  for f in 1 2; do
+    line=$(printf '  %-34s %10s' "$([ $f = 1 ] && echo 'private dirty hidden, kB' || echo 'USS hidden, kB')" "$(traycol bare $f | median)")
+    for ((i = 0; i < count; i++)); do line+=$(printf ' %10s' "$(traycol "p$i" $f | median)"); done
+    echo "$line"
+  done
+  echo "  ratio to the bare window (median of the rounds' ratios)"
+  for f in 1 2; do
+    line=$(printf '  %-34s' "$([ $f = 1 ] && echo 'private dirty hidden' || echo 'USS hidden')")
+    for ((i = 0; i < count; i++)); do line+=$(printf ' %10s' "$(printf '%.2f' "$(trayratio "p$i" bare $f)")"); done
+    echo "$line"
+  done
+fi
 [ "$idle" -gt 0 ] || exit 0
 
 measure_idle() { idle_cost "$1" "$idle" "$work"; } # pid
-# "private dirty kB, USS kB" of a process, from its summed memory map.
-memory() { awk '/^Private_Dirty:/ { d = $2 } /^Private_Clean:/ { c = $2 } END { print d, d + c }' "/proc/$1/smaps_rollup"; }
 
 idle_run() { # name, program, title, how to hide (button | unmap)
   local name=$1 prog=$2 title=$3 hide=$4 id=

@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 
 #include <ctime>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -302,7 +304,8 @@ private:
 
 // Left running, the window's today is the clock's today: a day it opened on follows the clock past
 // midnight (also after days of suspend), with its lists, times, picture and, while hidden, the icon
-// in the notification area; a day the user chose stays, and so does everything shown of it.
+// in the notification area; a day the user chose stays, and so does everything shown of it. A clock
+// beyond the year list is not followed, and followed again once it is back among the listed years.
 TEST_F(DatesOnTheClock, TodayFollowsTheClockAndAChosenDayStays)
 {
     struct TClock {
@@ -314,25 +317,35 @@ TEST_F(DatesOnTheClock, TodayFollowsTheClockAndAChosenDayStays)
         TClockDate start; // at 23:58
         std::optional<TClockDate> chosen; // picked by hand before the clock moves on
         bool hidden;
-        TClock tick; // the clock at the periodic refresh
-        std::optional<TClockDate> follows; // the day then shown; none: all stays as it was
+        std::vector<TClock> ticks; // the clock at each periodic refresh, in turn
+        std::optional<TClockDate> follows; // the day shown after the last; none: all stays as it was
     };
     const Case cases[] = {
-        {"hidden in the tray over midnight", {2026, 3, 14}, std::nullopt, true, {{2026, 3, 15}, 0, 3}, TClockDate{2026, 3, 15}},
-        {"shown over midnight", {2026, 3, 14}, std::nullopt, false, {{2026, 3, 15}, 0, 3}, TClockDate{2026, 3, 15}},
-        {"into a new month and year", {2025, 12, 31}, std::nullopt, true, {{2026, 1, 1}, 0, 3}, TClockDate{2026, 1, 1}},
-        {"woken after three days asleep", {2026, 6, 1}, std::nullopt, true, {{2026, 6, 4}, 9, 30}, TClockDate{2026, 6, 4}},
-        {"today chosen by hand again follows", {2026, 3, 14}, TClockDate{2026, 3, 14}, false, {{2026, 3, 15}, 0, 3},
+        {"hidden in the tray over midnight", {2026, 3, 14}, std::nullopt, true, {{{2026, 3, 15}, 0, 3}}, TClockDate{2026, 3, 15}},
+        {"shown over midnight", {2026, 3, 14}, std::nullopt, false, {{{2026, 3, 15}, 0, 3}}, TClockDate{2026, 3, 15}},
+        {"into a new month and year", {2025, 12, 31}, std::nullopt, true, {{{2026, 1, 1}, 0, 3}}, TClockDate{2026, 1, 1}},
+        {"woken after three days asleep", {2026, 6, 1}, std::nullopt, true, {{{2026, 6, 4}, 9, 30}}, TClockDate{2026, 6, 4}},
+        {"today chosen by hand again follows", {2026, 3, 14}, TClockDate{2026, 3, 14}, false, {{{2026, 3, 15}, 0, 3}},
          TClockDate{2026, 3, 15}},
-        {"a day chosen by hand stays", {2026, 3, 14}, TClockDate{2026, 5, 2}, true, {{2026, 3, 15}, 0, 3}, std::nullopt},
-        {"the same day a minute later", {2026, 3, 14}, std::nullopt, true, {{2026, 3, 14}, 23, 59}, std::nullopt},
-        {"past the end of the year list", {2999, 12, 31}, std::nullopt, true, {{3000, 1, 1}, 0, 3}, std::nullopt},
+        {"a day chosen by hand stays", {2026, 3, 14}, TClockDate{2026, 5, 2}, true, {{{2026, 3, 15}, 0, 3}}, std::nullopt},
+        {"the same day a minute later", {2026, 3, 14}, std::nullopt, true, {{{2026, 3, 14}, 23, 59}}, std::nullopt},
+        {"past the end of the year list", {2999, 12, 31}, std::nullopt, true, {{{3000, 1, 1}, 0, 3}}, std::nullopt},
+        {"past the end of the year list and set back", {2999, 12, 31}, std::nullopt, true,
+         {{{3000, 1, 1}, 0, 3}, {{2999, 12, 30}, 10, 0}}, TClockDate{2999, 12, 30}},
+        {"shown, a day past the end and back into the list", {2999, 12, 30}, std::nullopt, false,
+         {{{2999, 12, 31}, 0, 3}, {{3000, 1, 1}, 0, 9}, {{3000, 1, 2}, 0, 15}, {{2999, 12, 29}, 8, 0}},
+         TClockDate{2999, 12, 29}},
+        {"set back before the start of the list and forward again", {1600, 1, 1}, std::nullopt, true,
+         {{{1599, 12, 31}, 12, 0}, {{1600, 1, 2}, 0, 3}}, TClockDate{1600, 1, 2}},
+        {"back in the list on the day still shown", {2999, 12, 31}, std::nullopt, true,
+         {{{3000, 1, 1}, 0, 3}, {{2999, 12, 31}, 23, 59}}, std::nullopt},
     };
     for (const Case& c : cases) {
         std::optional<TShown> expected;
         if (c.follows) {
             // The user's own way to the same day, at the same clock.
-            StartAt(c.tick.date, c.tick.hour, c.tick.minute);
+            const TClock& last = c.ticks.back();
+            StartAt(last.date, last.hour, last.minute);
             ShowDate(c.follows->year, c.follows->month, c.follows->day);
             expected = Shown();
         }
@@ -348,8 +361,10 @@ TEST_F(DatesOnTheClock, TodayFollowsTheClockAndAChosenDayStays)
         if (!expected)
             expected = before;
 
-        ClockSeconds = LocalSeconds(c.tick.date.year, c.tick.date.month, c.tick.date.day, c.tick.hour, c.tick.minute);
-        Form->Timer2Timer();
+        for (const TClock& tick : c.ticks) {
+            ClockSeconds = LocalSeconds(tick.date.year, tick.date.month, tick.date.day, tick.hour, tick.minute);
+            Form->Timer2Timer();
+        }
 
         const TShown now = Shown();
         EXPECT_EQ(now.year, expected->year) << c.what;

@@ -5,6 +5,9 @@
 // the control that draws it; the pictures come from the set drawn at twice the size.
 #include "behaviour_fixture.h"
 
+#include "TImage.h"
+#include "TTimer.h"
+
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -281,6 +284,55 @@ TEST_F(HighDensity, PicturesComeFromTheDoubleSizeSet)
         EXPECT_EQ(picture.deviceIndependentSize().toSize(), image->size());
     }
     EXPECT_GE(pictures, 28 + 20);
+}
+
+// Hidden in the notification area the window holds none of its pictures (above 1x each one is
+// unpacked into memory of its own); shown again it draws the same ones.
+TEST_F(HighDensity, AHiddenWindowHoldsNoPictureAndDrawsTheSameOnesWhenShown)
+{
+    Form->NotificationAreaAvailable = [] { return true; };
+    while (Form->Timer1->Enabled())
+        Form->Timer1Timer(); // the animation at its end: one moon picture shown
+    (void)Form->grab();
+    struct TDrawn {
+        TImage* image;
+        QImage picture;
+        int bandsRead;
+    };
+    std::vector<TDrawn> drawn;
+    for (TImage* image : Form->findChildren<TImage*>())
+        if (image->isVisibleTo(Form.get()) && !image->Picture().isNull())
+            drawn.push_back({image, image->Picture().toImage(), image->BandsRead()});
+    EXPECT_GE(drawn.size(), 1u + 1 + 4 + 2 + 1 + 2 + 4) << "background, a moon, phase icons, captions, map, marks, faces";
+
+    Form->Button2Click();
+    ASSERT_TRUE(Form->isHidden());
+    for (TImage* image : Form->findChildren<TImage*>()) {
+        // A control without a loader holds what it was given: only the buttons' empty hit areas.
+        if (image->PictureLoaded()) {
+            EXPECT_TRUE(image->Picture().isNull()) << image->objectName().toStdString() << " holds its picture";
+        }
+    }
+
+    Form->Open1Click();
+    QApplication::processEvents();
+    const QImage shown = Form->grab().toImage();
+    if (Form->devicePixelRatioF() == 2.0) {
+        EXPECT_FALSE(Form->Image29->PictureLoaded()) << "the background is drawn from its bands, none held";
+    }
+    for (const TDrawn& d : drawn) {
+        SCOPED_TRACE(d.image->objectName().toStdString());
+        // A picture packed in bands is drawn from them and holds none of its pixels afterwards.
+        if (d.image->BandsRead() > d.bandsRead) {
+            EXPECT_FALSE(d.image->PictureLoaded()) << "drawn from its bands";
+        } else {
+            EXPECT_TRUE(d.image->PictureLoaded()) << "read again when drawn";
+        }
+        EXPECT_EQ(d.image->Picture().toImage(), d.picture);
+    }
+    // Drawn from bands or whole, the window is the same.
+    Form->Image29->SetPicture(Form->Image29->Picture());
+    EXPECT_EQ(Form->grab().toImage(), shown);
 }
 
 TEST_F(HighDensity, FaceAndPicturesFollowTheWindowsRatioWhenItChanges)

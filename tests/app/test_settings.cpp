@@ -9,10 +9,22 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <functional>
+#include <memory>
+#include <pthread.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -41,6 +53,77 @@ QList<QByteArray> BuiltInLines()
 {
     return {"59", "-18", "1", "12", "0", "0", "0", "00", "00", "0", "0", "0"};
 }
+
+// A writer waiting at a FIFO for a reader, as a program that acts on being opened would: from the
+// moment it waits, every open of the FIFO for reading ends its wait. Stopped by a signal, its open
+// still succeeds when a reader came in between, and fails with EINTR when none did.
+class TFifoWatch {
+public:
+    explicit TFifoWatch(const QString& fifo)
+        : FPath(QFile::encodeName(fifo))
+    {
+        struct sigaction quiet {};
+        quiet.sa_handler = [](int) {};
+        sigemptyset(&quiet.sa_mask);
+        quiet.sa_flags = 0; // no restart: the signal ends the wait
+        sigaction(SIGUSR2, &quiet, &FPrevious);
+        FWriter = std::thread([this] {
+            FTask = static_cast<pid_t>(::syscall(SYS_gettid));
+            const int fd = ::open(FPath.constData(), O_WRONLY | O_CLOEXEC);
+            FOpenErrno = fd < 0 ? errno : 0;
+            if (fd >= 0)
+                ::close(fd);
+            FDone = true;
+        });
+        // Waiting means asleep inside the open call; the kernel shows the call a task sleeps in.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!FWaiting && !FDone && std::chrono::steady_clock::now() < until) {
+            if (const pid_t task = FTask.load()) {
+                QFile call(QStringLiteral("/proc/self/task/%1/syscall").arg(task));
+                if (call.open(QIODevice::ReadOnly)) {
+                    const QByteArray number = call.readAll().split(' ').value(0);
+                    FWaiting = number == QByteArray::number(SYS_openat) || number == QByteArray::number(SYS_open);
+                }
+            }
+            if (!FWaiting)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    ~TFifoWatch()
+    {
+        Stop();
+        sigaction(SIGUSR2, &FPrevious, nullptr);
+    }
+    // The writer sat waiting for a reader before the step to watch began.
+    bool Waiting() const { return FWaiting; }
+    // Ends the wait: whether anything opened the FIFO for reading since it began.
+    bool ReaderCame()
+    {
+        Stop();
+        return FOpenErrno == 0;
+    }
+
+private:
+    void Stop()
+    {
+        if (!FWriter.joinable())
+            return;
+        while (!FDone) {
+            pthread_kill(FWriter.native_handle(), SIGUSR2);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        FWriter.join();
+    }
+    QByteArray FPath;
+    struct sigaction FPrevious {};
+    std::atomic<pid_t> FTask{0};
+    std::atomic<bool> FDone{false};
+    bool FWaiting = false;
+    int FOpenErrno = -1;
+    std::thread FWriter;
+};
+
+bool MakeFifo(const QString& path) { return mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }
 
 } // namespace
 
@@ -146,6 +229,68 @@ TEST(MainSettings, UsableRowsAndIntegers)
         TMainSettings s;
         s.SetLine(c.line, c.text);
         EXPECT_EQ(s.UsableInteger(c.line), c.value) << "line " << c.line << " \"" << c.text.constData() << '"';
+    }
+}
+
+// Every line that holds a row, with the list the window reads it into: a line names a row by the
+// row's number in decimal; one that names none takes the row of its built-in text, and where that
+// names none either (the longitude's "-18"), the neutral row the window passes.
+TEST(MainSettings, EachRowLineFallsBackByTheSameRule)
+{
+    struct RowLine {
+        TMainSettings::TLine line;
+        const char* list;
+        int rows, neutral;
+        int builtInRow; // the row the built-in text names, -1 for none
+    };
+    const RowLine rowLines[] = {
+        {TMainSettings::LatDegreeIndex, "latitude degrees", 180, 89, 59},
+        {TMainSettings::LongDegreeIndex, "longitude degrees", 362, 181, -1},
+        {TMainSettings::TimeZoneIndex, "time zones", 25, 12, 12},
+        {TMainSettings::LatFractionIndex, "latitude hundredths", 100, 0, 0},
+        {TMainSettings::LongFractionIndex, "longitude hundredths", 100, 0, 0},
+    };
+    // Texts by what they name: a row of the list given by its number, or nothing (-1).
+    struct Text {
+        const char* what;
+        std::function<QByteArray(int rows)> text;
+        std::function<int(int rows)> names;
+    };
+    const auto fixed = [](const char* t) { return [t](int) { return QByteArray(t); }; };
+    const auto row = [](int r) { return [r](int) { return r; }; };
+    const auto none = [](int) { return -1; };
+    const Text texts[] = {
+        {"the first row", fixed("0"), row(0)},
+        {"row 7", fixed("7"), row(7)},
+        {"leading zeros", fixed("007"), row(7)},
+        {"minus zero", fixed("-0"), row(0)},
+        {"the last row", [](int rows) { return QByteArray::number(rows - 1); }, [](int rows) { return rows - 1; }},
+        {"one past the last row", [](int rows) { return QByteArray::number(rows); }, none},
+        {"far past the last row", [](int rows) { return QByteArray::number(rows + 1000); }, none},
+        {"minus one", fixed("-1"), none},
+        {"a negative row number", [](int rows) { return QByteArray::number(-(rows - 1)); }, none},
+        {"the lowest integer", fixed("-2147483648"), none},
+        {"past the integers", fixed("2147483648"), none},
+        {"empty", fixed(""), none},
+        {"not a number", fixed("x"), none},
+        {"a plus sign", fixed("+5"), none},
+        {"a blank before", fixed(" 5"), none},
+        {"a blank after", fixed("5 "), none},
+        {"a fraction", fixed("5.0"), none},
+        {"a degree sign", fixed("5\xb0"), none},
+    };
+    for (const RowLine& l : rowLines) {
+        const int fallback = l.builtInRow >= 0 ? l.builtInRow : l.neutral;
+        for (const Text& t : texts) {
+            TMainSettings s;
+            s.SetLine(l.line, t.text(l.rows));
+            const int named = t.names(l.rows);
+            EXPECT_EQ(s.UsableRow(l.line, l.rows, l.neutral), named >= 0 ? named : fallback)
+                << l.list << ", " << t.what << " \"" << s.Line(l.line).constData() << '"';
+        }
+        // A line missing from the store is its built-in text.
+        TMainSettings built;
+        EXPECT_EQ(built.UsableRow(l.line, l.rows, l.neutral), fallback) << l.list << ", built in";
     }
 }
 
@@ -409,6 +554,18 @@ TEST_F(SettingsFile, OnlyASmallRegularFileIsRead)
         {"one byte over the limit", sized(TMainSettings::MaxFileSize + 1)},
         {"50 MB", sized(50 * 1000 * 1000)},
         {"a dangling symbolic link", [](const QString& path) { ASSERT_TRUE(QFile::link(path + ".none", path)); }},
+        {"a Unix socket", [](const QString& path) {
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+             ASSERT_GE(fd, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             const QByteArray name = QFile::encodeName(path);
+             ASSERT_LT(std::size_t(name.size()), sizeof address.sun_path);
+             std::memcpy(address.sun_path, name.constData(), std::size_t(name.size()));
+             ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+             ASSERT_EQ(::listen(fd, 1), 0);
+             ::close(fd); // the name stays
+         }},
     };
     for (const Case& c : cases) {
         QTemporaryDir place;
@@ -432,6 +589,108 @@ TEST_F(SettingsFile, OnlyASmallRegularFileIsRead)
     ASSERT_TRUE(QFile::link(path(), link));
     ASSERT_TRUE(s.Load(link));
     EXPECT_EQ(s.Line(1), QByteArray("33"));
+}
+
+// What lies at the name is known before anything is opened: a FIFO, also behind a link, is never
+// opened, so a program at its other end (or a device that acts when opened) notices nothing.
+TEST_F(SettingsFile, AFifoAtTheNameIsNeverOpened)
+{
+    struct Case {
+        const char* name;
+        bool throughALink;
+    };
+    const Case cases[] = {{"a FIFO at the name", false}, {"a link to a FIFO", true}};
+    for (const Case& c : cases) {
+        QTemporaryDir place;
+        const QString file = place.filePath(QStringLiteral("mfpref.ini"));
+        const QString fifo = c.throughALink ? place.filePath(QStringLiteral("pipe")) : file;
+        ASSERT_TRUE(MakeFifo(fifo)) << c.name;
+        if (c.throughALink) {
+            ASSERT_TRUE(QFile::link(fifo, file)) << c.name;
+        }
+        TFifoWatch watch(fifo);
+        ASSERT_TRUE(watch.Waiting()) << c.name << ": the writer never came to wait";
+        TMainSettings s;
+        s.SetLine(TMainSettings::TimeZoneIndex, "20");
+        const QList<QByteArray> before = s.Lines();
+        EXPECT_FALSE(s.Load(file)) << c.name;
+        EXPECT_FALSE(watch.ReaderCame()) << c.name << ": the FIFO was opened";
+        EXPECT_EQ(s.Lines(), before) << c.name;
+    }
+}
+
+// The name may come to lead elsewhere between the look at the file and its reading: what is read
+// is the file that was looked at, or nothing; never what was put there in between. Without the
+// process's view of its own descriptors (no /proc) the name is opened again, and a file that is
+// not the one looked at is not read.
+TEST_F(SettingsFile, TheFileReadIsTheOneLookedAt)
+{
+    enum TSwap { swFileRenamedOver, swFifoRenamedOver, swLinkTurnedToAFifo };
+    struct Case {
+        const char* name;
+        TSwap swap;
+    };
+    const Case cases[] = {
+        {"another file renamed over it", swFileRenamedOver},
+        {"a FIFO renamed over it", swFifoRenamedOver},
+        {"the link it was now leading to a FIFO", swLinkTurnedToAFifo},
+    };
+    struct Way {
+        const char* name;
+        QByteArray descriptors;
+        bool checkedFileRead; // else: nothing read
+    };
+    const Way ways[] = {{"with /proc", "/proc/self/fd/", true}, {"without /proc", "/nowhere/fd/", false}};
+    for (const Way& way : ways) {
+        for (const Case& c : cases) {
+            const std::string what = std::string(way.name) + ", " + c.name;
+            QTemporaryDir place;
+            const QString file = place.filePath(QStringLiteral("mfpref.ini"));
+            const QString original = place.filePath(QStringLiteral("original.ini"));
+            const QString other = place.filePath(QStringLiteral("other"));
+            {
+                QFile f(c.swap == swLinkTurnedToAFifo ? original : file);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << what;
+                f.write("33\r\n");
+            }
+            if (c.swap == swLinkTurnedToAFifo) {
+                ASSERT_TRUE(QFile::link(original, file)) << what;
+            }
+            std::unique_ptr<TFifoWatch> watch;
+            TMainSettings::TLoadPath how;
+            how.DescriptorFolder = way.descriptors;
+            how.AfterCheck = [&] {
+                if (c.swap == swFileRenamedOver) {
+                    QFile f(other);
+                    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                    f.write("99\r\n");
+                } else {
+                    ASSERT_TRUE(MakeFifo(other));
+                    watch = std::make_unique<TFifoWatch>(other);
+                    ASSERT_TRUE(watch->Waiting());
+                    if (c.swap == swLinkTurnedToAFifo) {
+                        ASSERT_TRUE(QFile::link(other, place.filePath(QStringLiteral("link"))));
+                        ASSERT_EQ(::rename(QFile::encodeName(place.filePath(QStringLiteral("link"))).constData(),
+                                           QFile::encodeName(file).constData()),
+                                  0);
+                        return;
+                    }
+                }
+                ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(file).constData()), 0);
+            };
+            TMainSettings s;
+            s.SetLine(TMainSettings::TimeZoneIndex, "20");
+            const QList<QByteArray> before = s.Lines();
+            const bool loaded = s.Load(file, how);
+            EXPECT_EQ(loaded, way.checkedFileRead) << what;
+            EXPECT_EQ(s.Line(1), way.checkedFileRead ? QByteArray("33") : before.at(0)) << what;
+            EXPECT_EQ(s.Line(TMainSettings::TimeZoneIndex), way.checkedFileRead ? QByteArray("12") : QByteArray("20"))
+                << what;
+            if (watch && way.checkedFileRead) {
+                EXPECT_FALSE(watch->ReaderCame()) << what << ": the FIFO put in its place was opened";
+            }
+        }
+    }
 }
 
 TEST_F(SettingsFile, LeadingByteOrderMarkIsSkipped)

@@ -11,6 +11,8 @@
 
 #include <QCloseEvent>
 
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -362,6 +364,64 @@ TEST_F(Tray, TaskbarEntryWheneverItIsTheWayBack)
     Form->NotificationAreaChanged();
     EXPECT_TRUE(Form->isHidden());
     EXPECT_FALSE(Form->TaskbarEntry());
+}
+
+// The wait for a notification area lasts half a minute on the wait's own clock: still waiting a
+// millisecond before, moved on a millisecond after; a wait that starts again runs its whole time.
+TEST_F(Tray, TheWaitForANotificationAreaLastsHalfAMinute)
+{
+    enum Step { StartHidden, Hide, TrayGoes, TrayComes };
+    struct Case {
+        const char* what;
+        std::vector<std::pair<Step, std::int64_t>> steps; // each step, then the clock moved on so far
+        bool minimized; // when the wait has ended with no notification area
+        int hiddenInTray;
+    };
+    const Case cases[] = {
+        {"a start that is to hide, no panel yet", {{StartHidden, 0}}, true, 1},
+        {"hidden, the panel crashes", {{Hide, 0}, {TrayGoes, 0}}, false, 0},
+        {"the panel back and gone again at 20 s: the wait starts anew", {{Hide, 0}, {TrayGoes, 20000}, {TrayComes, 0},
+                                                                         {TrayGoes, 0}},
+         false, 0},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        TManualClock clock;
+        Form->TrayWait()->SetClock(&clock);
+        for (const auto& [step, after] : c.steps) {
+            switch (step) {
+            case StartHidden:
+                TrayAvailable = false;
+                Form->State.MinimizePending = 1;
+                Form->Timer4Timer();
+                break;
+            case Hide:
+                Form->Button2Click();
+                break;
+            case TrayGoes:
+            case TrayComes:
+                TrayAvailable = step == TrayComes;
+                Form->NotificationAreaChanged();
+                break;
+            }
+            clock.Advance(after);
+        }
+        ASSERT_TRUE(Form->WaitingForNotificationArea()) << c.what;
+        clock.Advance(29999);
+        QApplication::processEvents();
+        EXPECT_TRUE(Form->WaitingForNotificationArea()) << c.what << ": 1 ms before the end";
+        EXPECT_FALSE(Form->isMinimized()) << c.what << ": 1 ms before the end";
+        EXPECT_FALSE(Form->isHidden()) << c.what;
+        clock.Advance(2);
+        QApplication::processEvents();
+        EXPECT_FALSE(Form->WaitingForNotificationArea()) << c.what << ": 1 ms after the end";
+        EXPECT_FALSE(TTrayHost::Shared()->Polling()) << c.what;
+        EXPECT_EQ(Form->isMinimized(), c.minimized) << c.what;
+        EXPECT_EQ(Form->WantsTaskbarEntry(), c.minimized) << c.what;
+        EXPECT_FALSE(Form->isHidden()) << c.what << ": no notification area came, so the window stays reachable";
+        EXPECT_EQ(Form->State.HiddenInTray, c.hiddenInTray) << c.what;
+    }
 }
 
 // Every window shows the program's icon, a message box too: the one embedded as nightglow.ico.

@@ -74,9 +74,18 @@ TEST(ReadyPictures, SamePixelsAsTheFilesStoredAsDrawnOrPacked)
         // premultiplied: either is copied onto the window as it is.
         EXPECT_EQ(picture.format(), name.endsWith(QLatin1String(".bmp")) ? QImage::Format_RGB32
                                                                          : QImage::Format_ARGB32_Premultiplied);
+        if (const int bands = Assets::ReadyBandCount(name)) {
+            EXPECT_FALSE(ReadyData(name).isValid()) << "stored in bands only";
+            for (int band = 0; band < bands; ++band)
+                EXPECT_NE(ReadyData(name + QStringLiteral(".band%1").arg(band)).compressionAlgorithm(),
+                          QResource::NoCompression)
+                    << "band " << band << " packed";
+            continue;
+        }
         const QResource data = ReadyData(name);
         ASSERT_TRUE(data.isValid());
-        if (IsMoonPicture(name) || IsDoubleSize(name)) {
+        const bool storedAsDrawn = name == QLatin1String("map@2x.bmp") || (!IsMoonPicture(name) && !IsDoubleSize(name));
+        if (!storedAsDrawn) {
             EXPECT_NE(data.compressionAlgorithm(), QResource::NoCompression) << "packed: only the one shown is unpacked";
             EXPECT_TRUE(picture.constBits() < data.data() || picture.constBits() >= data.data() + data.size());
             continue;
@@ -87,8 +96,9 @@ TEST(ReadyPictures, SamePixelsAsTheFilesStoredAsDrawnOrPacked)
         EXPECT_LE(picture.constBits() + picture.sizeInBytes(), data.data() + data.size())
             << "drawn from the embedded data, not from a copy";
     }
-    // At 1x: the window's 15 pictures other than the moons, its 6 icons and the 28 tray icons.
-    EXPECT_EQ(plain, 15 + 6 + 28);
+    // At 1x: the window's 15 pictures other than the moons, its 6 icons and the 28 tray icons;
+    // at 2x the map, which the blinking place marker draws from every few seconds.
+    EXPECT_EQ(plain, 15 + 6 + 28 + 1);
 }
 
 // Above 1x the double-size picture where there is one, with a ratio of 2 so that it covers its 1x
@@ -120,6 +130,49 @@ TEST(ReadyPictures, TwiceTheSizeForDenserScreens)
         EXPECT_EQ(QPixmap::fromImage(picture).devicePixelRatio(), c.pictureRatio);
     }
     EXPECT_TRUE(Assets::ReadyPicture(QStringLiteral("no such picture.bmp"), 2.0).isNull());
+}
+
+// The double-size background is packed in bands of whole rows, all as high as the first but the
+// last: stacked, they are the picture; each is drawn at the ratio of the picture it is part of.
+TEST(ReadyPictures, BandsOfALargePictureStackUpToIt)
+{
+    struct Case {
+        const char* name;
+        qreal ratio;
+        int bands; // 0: stored whole
+    };
+    const Case cases[] = {
+        {"background.bmp", 2.0, 16}, {"background.bmp", 1.5, 16}, {"background@2x.bmp", 1.0, 16},
+        {"background.bmp", 1.0, 0},  {"map.bmp", 2.0, 0},         {"Image7.bmp", 2.0, 0},
+        {"no such picture.bmp", 2.0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 at %2").arg(QLatin1String(c.name)).arg(c.ratio).toStdString());
+        EXPECT_EQ(Assets::ReadyBandCount(QLatin1String(c.name), c.ratio), c.bands);
+        if (c.bands == 0)
+            continue;
+        const QImage whole = Assets::ReadyPicture(QLatin1String(c.name), c.ratio);
+        ASSERT_FALSE(whole.isNull());
+        int top = 0;
+        int firstHeight = 0;
+        for (int band = 0; band < c.bands; ++band) {
+            SCOPED_TRACE(band);
+            const QImage part = Assets::ReadyBand(QLatin1String(c.name), c.ratio, band);
+            ASSERT_FALSE(part.isNull());
+            if (band == 0) {
+                firstHeight = part.height();
+            } else if (band < c.bands - 1) {
+                EXPECT_EQ(part.height(), firstHeight);
+            }
+            EXPECT_EQ(part.devicePixelRatio(), whole.devicePixelRatio());
+            EXPECT_EQ(part, whole.copy(0, top, whole.width(), part.height()));
+            top += part.height();
+        }
+        EXPECT_EQ(top, whole.height()) << "the bands cover the picture and no more";
+        EXPECT_TRUE(Assets::ReadyBand(QLatin1String(c.name), c.ratio, c.bands).isNull());
+        EXPECT_EQ(whole.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                  Read(QStringLiteral("background@2x.bmp")).first());
+    }
 }
 
 // A packed picture's pixels are its own: they outlive the call that unpacked them and every copy

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -117,26 +118,58 @@ TEST(CalendarDayData, IlluminationIsReadAtTheStartOfTheLocalDay)
               1e-4);
 }
 
-TEST(CalendarDayData, MoonDistanceIsTakenAtTheSelectedLocalTimeAsUniversalTime)
+std::int64_t ClockSeconds = 0;
+DateUtils::TClockReading TestClock() { return {ClockSeconds, 0}; }
+
+// The local clock's seconds at a date and time of day (mktime: the machine's zone, as the clock's).
+std::int64_t LocalSeconds(int Year, int Month, int Day, int Hour, int Minute)
 {
-    // 15:00 at +2 is 13:00 UT, at -3.5 18:30 UT.
+    std::tm T{};
+    T.tm_year = Year - 1900;
+    T.tm_mon = Month - 1;
+    T.tm_mday = Day;
+    T.tm_hour = Hour;
+    T.tm_min = Minute;
+    T.tm_isdst = -1;
+    return static_cast<std::int64_t>(std::mktime(&T));
+}
+
+TEST(CalendarDayData, MoonDistanceIsTakenAtThePresentTimeOfDayAsUniversalTime)
+{
+    // The date picked at 09:00 of another day; the clock at 15:00 and later 21:00. 15:00 at +2 is
+    // 13:00 UT, at -3.5 18:30 UT; the time of day the date was picked at does not count.
+    const DateUtils::TClockSource Previous = DateUtils::SetClockSource(TestClock);
+    ClockSeconds = LocalSeconds(2026, 3, 14, 9, 0);
     TZKCalendar Cal;
     const double Day = EncodeDate(2024, 1, 22);
-    Cal.SetDate(Day + EncodeTime(15, 0, 0, 0));
+    Cal.SetDate(Day + EncodeTime(9, 0, 0, 0));
+    ClockSeconds = LocalSeconds(2026, 3, 14, 15, 0);
     const struct {
+        int ClockHour;
         double Offset;
         double Instant;
     } Cases[] = {
-        {0, Day + EncodeTime(15, 0, 0, 0)},
-        {2, Day + EncodeTime(13, 0, 0, 0)},
-        {-3.5, Day + EncodeTime(18, 30, 0, 0)},
+        {15, 0, Day + EncodeTime(15, 0, 0, 0)},
+        {15, 2, Day + EncodeTime(13, 0, 0, 0)},
+        {15, -3.5, Day + EncodeTime(18, 30, 0, 0)},
+        {21, 2, Day + EncodeTime(19, 0, 0, 0)},
+        {21, -3.5, Day + 1 + EncodeTime(0, 30, 0, 0)},
     };
     for (const auto& C : Cases) {
-        SCOPED_TRACE(C.Offset);
+        SCOPED_TRACE(std::to_string(C.ClockHour) + ":00 at " + std::to_string(C.Offset));
+        ClockSeconds = LocalSeconds(2026, 3, 14, C.ClockHour, 0);
         Cal.UpdateCalendar(C.Offset);
         EXPECT_NEAR(static_cast<double>(Cal.AstroData().MoonDistance),
                     static_cast<double>(TimeFunc::MoonDistance(C.Instant)), 1e-3);
     }
+    // Six hours move the Moon by hundreds of kilometres at the least: the clock decided.
+    ClockSeconds = LocalSeconds(2026, 3, 14, 15, 0);
+    Cal.UpdateCalendar(0);
+    const long double Afternoon = Cal.AstroData().MoonDistance;
+    ClockSeconds = LocalSeconds(2026, 3, 14, 21, 0);
+    Cal.UpdateCalendar(0);
+    EXPECT_GT(std::fabs(static_cast<double>(Cal.AstroData().MoonDistance - Afternoon)), 100);
+    DateUtils::SetClockSource(Previous);
 }
 
 // The bounds in days.

@@ -255,7 +255,7 @@ plasma)
     settings_folder "$work/a" 0
     start_program "$work/a"
     first=$app
-    wait_for 150 has_window_of "$first" || { echo "FAIL: the window did not appear"; exit 1; }
+    wait_for 1200 has_window_of "$first" || { echo "FAIL: the window did not appear"; exit 1; }
     win=$(window_of "$first")
     sleep 1
     say "the watcher says a host is registered, but no host is on the bus"

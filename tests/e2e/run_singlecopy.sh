@@ -17,6 +17,20 @@
 #   unwritable     a runtime folder its user cannot write into: two starts in one folder give one
 #                  window (as uid 65534 when run as root, whose writes a folder's mode does not stop)
 #   bind-mount     (root) one folder reached through two bind mounts: one window
+#   environments   later starts with XDG_RUNTIME_DIR unset, a link to the first start's, another
+#                  one, HOME unset, a HOME nothing can be made in, a cache folder that is a link:
+#                  each brings the one window forward
+#   cannot-listen  a folder stands at the socket's name in every place: the first copy lets that
+#                  lock go, and a later start raises its window (the settings folder closed to
+#                  others) or becomes the window itself (an open one)
+#   no-proc        (root) each start in a mount namespace of its own with /proc hidden, under a
+#                  runtime folder whose path is too long for a socket address: one window
+#   exit-race      a copy between letting its socket go and its lock (played by a process that
+#                  holds the lock for a second and a half): the start waiting on it becomes the
+#                  window, which a later start then raises
+#   no-place       (root) no private place at all (no /run/user/<uid>, /tmp/nightglow-<uid> made by
+#                  another user, a HOME nothing can be made in): a settings folder closed to others
+#                  still has one window (said once), and a warning says so once for an open one
 # Scenarios that need root end with 77 ("skipped") otherwise. Screenshots go to the output folder.
 # usage: run_singlecopy.sh <program> <output folder> <scenario>
 set -uo pipefail
@@ -34,18 +48,32 @@ done
 python=/usr/bin/python3
 [ -x "$python" ] || { echo "skipped: $python is not installed"; exit 77; }
 case $scenario in
-other-user | bind-mount)
+other-user | bind-mount | no-proc | no-place)
     [ "$(id -u)" -eq 0 ] || { echo "skipped: $scenario needs root (to play another user, or to mount)"; exit 77; }
     command -v setpriv >/dev/null || { echo "skipped: setpriv is not installed"; exit 77; }
     ;;
 esac
-if [ "$scenario" = bind-mount ] && [ -z "${NIGHTGLOW_E2E_NS:-}" ]; then
+if [ "$scenario" = no-proc ] && ldd "$program" 2>/dev/null | grep -q 'libasan'; then
+    # The address sanitizer's run-time reads /proc/self/maps before the program runs.
+    echo "skipped: a sanitized program cannot start without /proc"
+    exit 77
+fi
+if [ "$scenario" = no-proc ] && ! unshare -m true >/dev/null 2>&1; then
+    echo "skipped: no mount namespace can be made here"
+    exit 77
+fi
+if { [ "$scenario" = bind-mount ] || [ "$scenario" = no-place ]; } && [ -z "${NIGHTGLOW_E2E_NS:-}" ]; then
     # A mount namespace of its own, so that the bind mount is seen by this run alone.
     if ! { command -v unshare && unshare -m true; } >/dev/null 2>&1; then
         echo "skipped: no mount namespace can be made here"
         exit 77
     fi
     NIGHTGLOW_E2E_NS=1 exec unshare -m --propagation private bash "$0" "$@"
+fi
+if [ "$scenario" = no-place ]; then
+    # A /tmp and a /run/user of this run's own, in which another user can play.
+    mount -t tmpfs -o mode=1777 e2e-tmp /tmp || { echo "skipped: no tmpfs here"; exit 77; }
+    [ -d /run/user ] && { mount -t tmpfs -o mode=755 e2e-run-user /run/user || exit 77; }
 fi
 
 work=$(mktemp -d)
@@ -54,11 +82,20 @@ chmod 711 "$work"
 # shellcheck source=../../packaging/xsession.sh
 . "$here/../../packaging/xsession.sh"
 pids=()
+stems=()
 cleanup() {
     local p
     for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null; done
     xsession_stop
     [ "$scenario" = bind-mount ] && umount "$work/b" 2>/dev/null
+    # The files the run's copies left in the user's places (a copy leaves its lock file).
+    local entry stem place
+    for entry in "${stems[@]}"; do
+        stem=${entry#*:}
+        for place in $(places "${entry%%:*}") "${XDG_RUNTIME_DIR:-}"; do
+            [ -n "$place" ] && rm -rf "${place:?}/$stem.lock" "${place:?}/$stem.socket"
+        done
+    done
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -79,6 +116,7 @@ settings_folder() {
     mkdir -p "$1"
     printf '59\r\n181\r\n0\r\n12\r\n0\r\n0\r\n0\r\n00\r\n00\r\n0\r\n0\r\n0\r\n' >"$1/mfpref.ini"
     [ -z "${2:-}" ] || chown -R "$2:$2" "$1"
+    stems+=("${2:-$uid}:$(stem_of "$1" "${2:-$uid}")")
 }
 # Starts the program in folder $1 (as uid $2 when given); its pid goes into $app.
 start_program() {
@@ -99,8 +137,20 @@ second_start_forwards() {
     local status=$?
     [ "$status" -eq 0 ] || fail "a second start in $1 ended with status $status ($(tail -n2 "$work/program.log"))"
 }
-# The socket a running copy listens on, in the runtime folder $1.
-socket_in() { find "$1" -maxdepth 1 -type s -name '*.socket' | head -n1; }
+uid=$(id -u)
+# The name of a copy's files for settings folder $1 (of user $2, this one unless told): a hash of
+# the user and the folder's device and inode.
+stem_of() { printf '%s\0%s:%s' "${2:-$uid}" "$(stat -L -c %d "$1")" "$(stat -L -c %i "$1")" | sha256sum | cut -c1-32; }
+# The places a copy of this user (or of user $1) holds its lock in, as the program takes them.
+places() { echo "/run/user/${1:-$uid}" "/tmp/nightglow-${1:-$uid}"; }
+# The socket a running copy for folder $1 listens on, in the first place that has it.
+socket_of() {
+    local place
+    for place in $(places); do
+        [ -S "$place/$(stem_of "$1").socket" ] && { echo "$place/$(stem_of "$1").socket"; return 0; }
+    done
+    return 1
+}
 iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'Iconic'; }
 not_iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'Normal'; }
 
@@ -110,8 +160,8 @@ hang-up)
     start_program "$work/a"
     first=$app
     wait_for 100 has_main_window || fail "no window"
-    wait_for 50 test -n "$(socket_in "$XDG_RUNTIME_DIR")" || fail "no socket in the runtime folder"
-    socket=$(socket_in "$XDG_RUNTIME_DIR")
+    wait_for 50 socket_of "$work/a" || fail "no socket in the user's places"
+    socket=$(socket_of "$work/a")
     say "five callers send \"activate\" and hang up"
     "$python" - "$socket" <<'EOF' || fail "the callers could not connect"
 import socket, sys
@@ -151,7 +201,6 @@ other-user)
     unset XDG_RUNTIME_DIR
     # The names in /tmp a copy of user $uid in folder $1 used to take: the user, then a hash of the
     # user and the folder's path.
-    uid=$(id -u)
     stem=/tmp/nightglow-$uid-$(printf '%s\0%s' "$uid" "$(readlink -f "$work/a")" | sha256sum | cut -c1-32)
     as_other() { setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; }
     clear_names() { rm -rf "$stem.lock" "$stem.lock.rmlock" "$stem.socket"; }
@@ -216,8 +265,8 @@ stale-lock)
     settings_folder "$work/a"
     start_program "$work/a"
     wait_for 100 has_main_window || fail "no window"
-    lock=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name '*.lock' | head -n1)
-    [ -n "$lock" ] || fail "no lock in the runtime folder"
+    lock=$(dirname "$(socket_of "$work/a")")/$(stem_of "$work/a").lock
+    [ -f "$lock" ] || fail "no lock beside the socket"
     kill "$app"
     wait "$app" 2>/dev/null
     wait_for 50 no_main_window || fail "the window did not close"
@@ -283,6 +332,150 @@ bind-mount)
     second_start_forwards "$work/b"
     sleep 1
     windows_are 1 || fail "$(windows_count) windows on one folder reached through two mounts"
+    ;;
+
+environments)
+    settings_folder "$work/a"
+    start_program "$work/a"
+    first=$app
+    wait_for 100 has_main_window || fail "no window"
+    ln -s "$XDG_RUNTIME_DIR" "$work/runtime-link"
+    mkdir -m 700 "$work/other-runtime" "$work/linked-home" "$work/linked-home/.cache" "$work/own"
+    ln -s "$work/own" "$work/linked-home/.cache/nightglow"
+    : >"$work/file-home"
+    for variant in "env -u XDG_RUNTIME_DIR" "env XDG_RUNTIME_DIR=$work/runtime-link" \
+        "env XDG_RUNTIME_DIR=$work/other-runtime" "env -u HOME -u XDG_CACHE_HOME -u XDG_RUNTIME_DIR" \
+        "env -u XDG_CACHE_HOME -u XDG_RUNTIME_DIR HOME=$work/file-home" \
+        "env -u XDG_CACHE_HOME -u XDG_RUNTIME_DIR HOME=$work/linked-home"; do
+        say "a later start with: $variant"
+        # shellcheck disable=SC2086 # the variant is words
+        (cd "$work/a" && exec $variant "$program" </dev/null >>"$work/program.log" 2>&1) &
+        later=$!
+        pids+=("$later")
+        wait_for 150 ended "$later" || fail "$variant: a second window on one settings folder"
+        wait "$later"
+        status=$?
+        [ "$status" -eq 0 ] || fail "$variant: the later start ended with status $status ($(tail -n1 "$work/program.log"))"
+        windows_are 1 || fail "$variant: $(windows_count) windows"
+    done
+    running "$first" || fail "the first copy ended"
+    import -window root "$out/one-window.png"
+    ;;
+
+cannot-listen)
+    # A folder with something in it where the socket goes, in each place a copy may use (the
+    # runtime folder of the environment as well).
+    block_sockets() {
+        local place
+        for place in $(places) "$XDG_RUNTIME_DIR"; do
+            [ -d "$place" ] || continue
+            mkdir -p "$place/$(stem_of "$1").socket/inside"
+        done
+    }
+    say "the settings folder closed to others: a later start raises the window"
+    settings_folder "$work/a"
+    chmod 700 "$work/a"
+    block_sockets "$work/a"
+    start_program "$work/a"
+    wait_for 100 has_main_window || fail "no window"
+    second_start_forwards "$work/a"
+    windows_are 1 || fail "$(windows_count) windows"
+    say "an open settings folder: a later start becomes the window"
+    settings_folder "$work/b"
+    block_sockets "$work/b"
+    start_program "$work/b"
+    wait_for 100 windows_are 2 || fail "no window in the second folder"
+    start_program "$work/b"
+    later=$app
+    wait_for 150 windows_are 3 || fail "the later start opened no window ($(ended "$later" && echo "it ended: $(tail -n1 "$work/program.log")" || echo "it hangs"))"
+    grep -q 'its lock is let go' "$work/program.log" || fail "no word of the socket that could not be made"
+    ;;
+
+no-proc)
+    settings_folder "$work/a"
+    # A runtime folder too deep for a socket's address, which only /proc could shorten.
+    deep=$work/$(printf 'r%.0s' $(seq 1 110))
+    mkdir -m 700 "$deep"
+    start_hidden() {
+        (cd "$work/a" && exec env XDG_RUNTIME_DIR="$deep" unshare -m --propagation private sh -c \
+            'mount -t tmpfs proc-hidden /proc && exec "$0"' "$program" </dev/null >>"$work/program.log" 2>&1) &
+        app=$!
+        pids+=("$app")
+    }
+    start_hidden
+    first=$app
+    wait_for 100 has_main_window || fail "no window without /proc ($(tail -n2 "$work/program.log"))"
+    start_hidden
+    later=$app
+    wait_for 150 ended "$later" || fail "a second window without /proc"
+    wait "$later"
+    status=$?
+    [ "$status" -eq 0 ] || fail "the later start ended with status $status ($(tail -n1 "$work/program.log"))"
+    windows_are 1 || fail "$(windows_count) windows"
+    running "$first" || fail "the first copy ended"
+    ;;
+
+exit-race)
+    settings_folder "$work/a"
+    stem=$(stem_of "$work/a")
+    # The exiting copy: holds the lock in every place (and in the environment's runtime folder),
+    # with no socket, and lets go after a second and a half.
+    # shellcheck disable=SC2046 # the places are words
+    "$python" - "$stem" "$XDG_RUNTIME_DIR" $(places) >"$work/exiting.log" 2>&1 <<'PY' &
+import fcntl, os, stat, sys, time
+stem, held = sys.argv[1], []
+for place in sys.argv[2:]:
+    if place.startswith("/tmp/"):
+        os.makedirs(place, mode=0o700, exist_ok=True)
+    try:
+        info = os.lstat(place)
+    except FileNotFoundError:
+        continue
+    if not stat.S_ISDIR(info.st_mode) or info.st_uid != os.getuid():
+        continue
+    fd = os.open(os.path.join(place, stem + ".lock"), os.O_RDWR | os.O_CREAT, 0o600)
+    fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+    held.append(fd)
+print("holding", len(held), flush=True)
+time.sleep(1.5)
+for fd in held:
+    os.close(fd)
+print("let go", flush=True)
+PY
+    exiting=$!
+    pids+=("$exiting")
+    wait_for 50 grep -q holding "$work/exiting.log" || fail "the exiting copy holds no lock"
+    start_program "$work/a"
+    first=$app
+    wait_for 150 has_main_window || fail "the start that met an exiting copy opened no window ($(ended "$first" && echo "it ended: $(tail -n1 "$work/program.log")" || echo "it hangs"))"
+    grep -q 'let go' "$work/exiting.log" || fail "a window while the lock was held"
+    second_start_forwards "$work/a"
+    windows_are 1 || fail "$(windows_count) windows"
+    ;;
+
+no-place)
+    # Another user has made the program's folder in /tmp; there is no runtime folder, and nothing
+    # can be made in HOME (a file stands there).
+    setpriv --reuid=65534 --regid=65534 --clear-groups mkdir -m 700 "/tmp/nightglow-$uid" ||
+        fail "the other user could not make its folder"
+    : >"$work/file-home"
+    export HOME=$work/file-home
+    unset XDG_CACHE_HOME XDG_RUNTIME_DIR
+    say "a settings folder closed to others"
+    settings_folder "$work/a"
+    chmod 700 "$work/a"
+    start_program "$work/a"
+    wait_for 100 has_main_window || fail "no window"
+    second_start_forwards "$work/a"
+    windows_are 1 || fail "$(windows_count) windows on one settings folder"
+    warned=$(grep -c 'no private place.*is the lock itself' "$work/program.log")
+    [ "$warned" -eq 1 ] || fail "the notice, said $warned times: $(cat "$work/program.log")"
+    say "an open settings folder: unguarded, and said so once"
+    settings_folder "$work/b"
+    start_program "$work/b"
+    wait_for 100 windows_are 2 || fail "no window in the open folder"
+    warned=$(grep -c 'no private place.*will open a second window' "$work/program.log")
+    [ "$warned" -eq 1 ] || fail "the warning, said $warned times: $(cat "$work/program.log")"
     ;;
 
 *) fail "unknown scenario" ;;

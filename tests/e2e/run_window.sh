@@ -129,7 +129,7 @@ xsession_own "$app"
 wait_until 120 "the window did not show at start-up" has_main_window
 has_message_box && fail "a message came up although the settings file is there"
 wait_until 30 "the window did not hide into the notification area" no_main_window
-tray_embedded || fail "no icon while hidden"
+wait_until 30 "no icon while hidden" tray_embedded
 import -window root "$out/hidden.png"
 
 pick_menu_item 1

@@ -259,6 +259,16 @@ TEST(MoonPhase, SharedSunAndMoonGiveTheSameBitsAsSeparateCalls)
     }
 }
 
+TEST(MoonDistance, TheSameBitsAsThePositionsDistance)
+{
+    // The distance alone leaves out the rest of the series, not a digit of its own.
+    for (TDateTime dt = MakeDT(1600, 1, 1); dt < MakeDT(3000, 1, 1); dt += 97.3) {
+        TBodyPosition moon;
+        MoonPosition(moon, dt);
+        ASSERT_EQ(MoonDistance(dt), moon.Distance) << dt;
+    }
+}
+
 TEST(MoonPosition, BeforeTheGregorianReformIsFinite)
 {
     const TDateTime dt = MakeDT(1400, 5, 5);

@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Nightglow authors
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every day type the engine meets, 1600-2999, at places from the equator to near the poles: no
-// exception, finite values, fractions in [0, 1], and events on or beside their day.
+// exception, finite values, fractions in [0, 1], and events on or beside their day. One test per
+// century.
 #include "TimeFunc.h"
 
 #include "EngineTestSupport.h"
@@ -9,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -38,11 +41,45 @@ const Place Places[] = {
     {"south 89", -89, 120},
 };
 
-TEST(Sweep, SixteenHundredToTwentyNineNinetyNine)
+constexpr int FirstYear = 1600, LastYear = 2999;
+
+// The sweep runs as one test per century, so that the centuries run side by side; the days are
+// those of one stride from 1600-01-01 to 2999-12-31 whatever the split: a century starts at the
+// first stride day on or after its 1 January.
+long long FirstStrideDay(long long from)
+{
+    const auto start = static_cast<long long>(MakeDT(FirstYear, 1, 1));
+    return from <= start ? start : start + (from - start + DayStride - 1) / DayStride * DayStride;
+}
+
+class Sweep : public ::testing::TestWithParam<int> {};
+
+TEST(SweepSplit, CenturiesMeetWithoutGapOrOverlap)
+{
+    // The stride days of the whole span are the stride days of the centuries, each once.
+    const auto start = static_cast<long long>(MakeDT(FirstYear, 1, 1));
+    const auto end = static_cast<long long>(MakeDT(LastYear, 12, 31));
+    long long whole = 0;
+    for (long long d = start; d <= end; d += DayStride)
+        ++whole;
+    long long split = 0;
+    for (int century = FirstYear; century <= LastYear; century += 100) {
+        const long long from = FirstStrideDay(static_cast<long long>(MakeDT(century, 1, 1)));
+        const long long until = static_cast<long long>(MakeDT(century + 100, 1, 1));
+        EXPECT_EQ((from - start) % DayStride, 0) << century;
+        EXPECT_LT(from - static_cast<long long>(MakeDT(century, 1, 1)), DayStride) << century;
+        for (long long d = from; d < until && d <= end; d += DayStride)
+            ++split;
+    }
+    EXPECT_EQ(split, whole);
+}
+
+TEST_P(Sweep, Century)
 {
     const auto started = std::chrono::steady_clock::now();
-    const TDateTime first = MakeDT(1600, 1, 1);
-    const TDateTime last = MakeDT(2999, 12, 31);
+    const int century = GetParam();
+    const TDateTime first = static_cast<TDateTime>(FirstStrideDay(static_cast<long long>(MakeDT(century, 1, 1))));
+    const TDateTime last = std::min(MakeDT(century + 99, 12, 31), MakeDT(LastYear, 12, 31));
     long long days = 0, withoutCrossing = 0, failures = 0;
     double farthest = 0;
     long double nearestMoon = 1e9L, farthestMoon = 0;
@@ -86,10 +123,16 @@ TEST(Sweep, SixteenHundredToTwentyNineNinetyNine)
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("sweep: %lld days every %d days at %zu places in %.1f s; %lld body-days without crossing; "
+    std::printf("sweep %d-%d: %lld days every %d days at %zu places in %.1f s; %lld body-days without crossing; "
                 "farthest event %.3f days from its day; Moon %.0Lf to %.0Lf km\n",
-                days, DayStride, std::size(Places), seconds, withoutCrossing, farthest, nearestMoon, farthestMoon);
+                century, century + 99, days, DayStride, std::size(Places), seconds, withoutCrossing, farthest,
+                nearestMoon, farthestMoon);
+    EXPECT_GT(days, 0);
     EXPECT_EQ(failures, 0);
 }
+
+// 1600 to 2900: the fourteen centuries of the span.
+INSTANTIATE_TEST_SUITE_P(FirstYear, Sweep, ::testing::Range(FirstYear, LastYear + 1, 100),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
 
 } // namespace

@@ -2,7 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One running copy per user and settings folder: who is first, the request to come forward, and
 // the names that must fit a socket path; what lies at the lock's name, which folder is trusted, and
-// callers that hang up, say nothing, say too much or are another user.
+// callers that hang up, say nothing, say too much, take their time or are another user; where the
+// copies meet whatever each start's environment, places that come and go, a copy that cannot
+// listen, a start meeting an exiting copy, no private place at all, and many starts at once.
 #include "TSingleInstance.h"
 
 #include <QApplication>
@@ -14,25 +16,32 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstddef>
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/fsuid.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -267,6 +276,7 @@ TEST(SingleInstance, EndedCopyFreesTheFolderAndNoAnswerIsFalse)
         ASSERT_TRUE(first.Claim());
     }
     TSingleInstance next("key", runtime.path());
+    EXPECT_FALSE(QFileInfo::exists(next.LockFileName())) << "and so does its file";
     EXPECT_TRUE(next.Claim()) << "the lock goes with the copy that held it";
 
     TSingleInstance nobody("another key", runtime.path());
@@ -300,86 +310,162 @@ TEST(SingleInstance, NamesFitASocketPath)
     }
 }
 
-// The runtime folder is used only when it is the user's own and closed to others; else the files
-// go to a private folder in the user's cache folder, never to a shared one.
+// A place is used only when it is the user's own and closed to others, and made only in a shared
+// folder with the sticky bit; never followed through a link.
 TEST(SingleInstance, OnlyAFolderOfTheUsersOwnHoldsTheFiles)
 {
     QTemporaryDir scratch;
     ASSERT_TRUE(scratch.isValid());
-    const QString cache = scratch.path() + QStringLiteral("/cache");
-    const TEnvironment cacheHome("XDG_CACHE_HOME", QFile::encodeName(cache));
-    const QString privateFolder = cache + QStringLiteral("/nightglow");
-    const QString own = scratch.path() + QStringLiteral("/own");
-    ASSERT_TRUE(QDir().mkpath(own));
-    ::chmod(QFile::encodeName(own).constData(), 0700);
-
+    const QString root = scratch.path();
+    const auto folderWithMode = [&](const char* name, mode_t mode) {
+        const QString path = root + QLatin1Char('/') + QLatin1String(name);
+        QDir().mkpath(path);
+        ::chmod(QFile::encodeName(path).constData(), mode);
+        return path;
+    };
+    const QString own = folderWithMode("own", 0700);
+    const QString sticky = folderWithMode("sticky", 01777);
+    const QString open = folderWithMode("open", 0777);
     struct TCase {
         const char* what;
-        std::function<QString()> make; // the runtime folder to offer
+        std::function<QString()> make; // the place to offer
+        bool Make;
         bool used;
         bool rootOnly = false;
     };
-    const auto folderWithMode = [&](const char* name, mode_t mode) {
-        return [&, name, mode] {
-            const QString path = scratch.path() + QLatin1Char('/') + QLatin1String(name);
-            QDir().mkpath(path);
-            ::chmod(QFile::encodeName(path).constData(), mode);
-            return path;
-        };
-    };
     const std::vector<TCase> cases = {
-        {"the user's own, mode 0700", [&] { return own; }, true},
-        {"open to everyone (0777)", folderWithMode("open", 0777), false},
-        {"readable by the group (0750)", folderWithMode("group", 0750), false},
-        {"not writable (0500)", folderWithMode("unwritable", 0500), false},
-        {"missing", [&] { return scratch.path() + QStringLiteral("/missing"); }, false},
+        {"the user's own, mode 0700", [&] { return own; }, false, true},
+        {"open to everyone (0777)", [&] { return folderWithMode("o777", 0777); }, false, false},
+        {"readable by the group (0750)", [&] { return folderWithMode("g750", 0750); }, false, false},
+        {"not writable (0500)", [&] { return folderWithMode("u500", 0500); }, false, false},
+        {"missing", [&] { return root + QStringLiteral("/missing"); }, false, false},
+        {"missing, made in a sticky shared folder", [&] { return sticky + QStringLiteral("/made"); }, true, true},
+        {"the user's own in a sticky folder with mode 0755, closed again",
+         [&] {
+             const QString path = sticky + QStringLiteral("/reopened");
+             QDir().mkpath(path);
+             ::chmod(QFile::encodeName(path).constData(), 0755);
+             return path;
+         },
+         true, true},
+        {"missing, in a shared folder without the sticky bit",
+         [&] { return open + QStringLiteral("/made"); }, true, false},
         {"a link to the user's own folder",
          [&] {
-             const QString link = scratch.path() + QStringLiteral("/link");
+             const QString link = sticky + QStringLiteral("/link");
              QFile::link(own, link);
              return link;
          },
-         false},
+         true, false},
         {"another user's, mode 0700",
          [&] {
-             const QString path = folderWithMode("theirs", 0700)();
+             const QString path = sticky + QStringLiteral("/theirs");
+             QDir().mkpath(path);
+             ::chmod(QFile::encodeName(path).constData(), 0700);
              (void)!::chown(QFile::encodeName(path).constData(), OtherUser, OtherUser);
              return path;
          },
-         false, true},
+         true, false, true},
     };
     for (const TCase& c : cases) {
         if (c.rootOnly && ::getuid() != 0)
             continue;
         const QString offered = c.make();
-        const TEnvironment runtime("XDG_RUNTIME_DIR", QFile::encodeName(offered));
-        TSingleInstance first("key");
-        const QString expected = c.used ? offered : privateFolder;
-        EXPECT_EQ(QFileInfo(first.LockFileName()).path(), expected) << c.what;
-        EXPECT_TRUE(first.SocketPath().startsWith(expected + QLatin1Char('/'))) << c.what;
+        TSingleInstance first("key", {{offered, c.Make}}, QString());
+        EXPECT_EQ(first.Folder(), c.used ? offered : QString()) << c.what;
+        if (!c.used) {
+            EXPECT_TRUE(first.LockFileName().isEmpty()) << c.what;
+            EXPECT_TRUE(first.Claim()) << c.what << ": runs unguarded";
+            continue;
+        }
+        struct stat info{};
+        ASSERT_EQ(::lstat(QFile::encodeName(offered).constData(), &info), 0) << c.what;
+        EXPECT_EQ(info.st_mode & 07777, 0700u) << c.what;
+        EXPECT_TRUE(first.SocketPath().startsWith(offered + QLatin1Char('/'))) << c.what;
         EXPECT_TRUE(first.Claim()) << c.what;
-        TSingleInstance second("key");
+        TSingleInstance second("key", {{offered, c.Make}}, QString());
         EXPECT_FALSE(second.Claim()) << c.what << ": one folder, one window";
         EXPECT_TRUE(ActivateFromAnotherStart(second, 3000)) << c.what;
     }
-    // The private folder is made closed, and one found open is closed again.
-    ::chmod(QFile::encodeName(privateFolder).constData(), 0755);
-    const TEnvironment runtime("XDG_RUNTIME_DIR", std::nullopt);
-    TSingleInstance reopened("key");
-    EXPECT_EQ(QFileInfo(reopened.LockFileName()).path(), privateFolder) << "no runtime folder: the private one";
-    struct stat info{};
-    ASSERT_EQ(::stat(QFile::encodeName(privateFolder).constData(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0700u);
-    // A link in its place is not followed: the files go nowhere, and the program runs unguarded.
-    const QString elsewhere = scratch.path() + QStringLiteral("/elsewhere");
-    ASSERT_TRUE(QDir().mkpath(elsewhere));
-    ::chmod(QFile::encodeName(elsewhere).constData(), 0700);
-    ASSERT_TRUE(QDir(privateFolder).removeRecursively());
-    ASSERT_TRUE(QFile::link(elsewhere, privateFolder));
-    TSingleInstance linked("key");
-    EXPECT_TRUE(linked.LockFileName().isEmpty()) << linked.LockFileName().toStdString();
-    EXPECT_TRUE(linked.Claim());
-    EXPECT_TRUE(QDir(elsewhere).isEmpty());
+    EXPECT_TRUE(QDir(own).isEmpty(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System))
+        << "the files of the copies went with them, and a link to the folder led nothing into it";
+}
+
+// The user's places depend on the user alone: starts from another session, su, sudo, ssh or cron
+// see other XDG_RUNTIME_DIR, HOME and cache folders, and still meet the same copy.
+TEST(SingleInstance, OneCopyWhateverEachStartsEnvironment)
+{
+    QTemporaryDir scratch;
+    QTemporaryDir settings;
+    ASSERT_TRUE(scratch.isValid() && settings.isValid());
+    const QString root = scratch.path();
+    const auto privateFolder = [&](const QString& name) {
+        const QString path = root + QLatin1Char('/') + name;
+        QDir().mkpath(path);
+        ::chmod(QFile::encodeName(path).constData(), 0700);
+        return QFile::encodeName(path);
+    };
+    const QByteArray runtime = privateFolder(QStringLiteral("runtime"));
+    const QByteArray otherRuntime = privateFolder(QStringLiteral("other-runtime"));
+    const QByteArray runtimeLink = QFile::encodeName(root + QStringLiteral("/runtime-link"));
+    ASSERT_EQ(::symlink(runtime.constData(), runtimeLink.constData()), 0);
+    const QByteArray home = privateFolder(QStringLiteral("home"));
+    // A home in which nothing can be made: a file stands where it should be.
+    const QByteArray fileHome = QFile::encodeName(root + QStringLiteral("/file-home"));
+    QFile(QFile::decodeName(fileHome)).open(QIODevice::WriteOnly);
+    // A home whose cache folder for the program is a link to a private folder of the user's.
+    const QByteArray linkedHome = privateFolder(QStringLiteral("linked-home"));
+    privateFolder(QStringLiteral("linked-home/.cache"));
+    ASSERT_EQ(::symlink(privateFolder(QStringLiteral("own")).constData(), (linkedHome + "/.cache/nightglow").constData()),
+              0);
+    // A home whose cache folder for the program is another user's.
+    const QByteArray theirsHome = privateFolder(QStringLiteral("theirs-home"));
+    const QByteArray theirs = privateFolder(QStringLiteral("theirs-home/.cache/nightglow"));
+    (void)!::chown(theirs.constData(), OtherUser, OtherUser);
+
+    using TVars = std::vector<std::pair<const char*, std::optional<QByteArray>>>;
+    struct TCase {
+        const char* what;
+        TVars vars;
+    };
+    const std::vector<TCase> cases = {
+        {"a private runtime folder", {{"XDG_RUNTIME_DIR", runtime}, {"HOME", home}}},
+        {"no runtime folder", {{"XDG_RUNTIME_DIR", std::nullopt}, {"HOME", home}}},
+        {"the runtime folder through a link", {{"XDG_RUNTIME_DIR", runtimeLink}, {"HOME", home}}},
+        {"another private runtime folder", {{"XDG_RUNTIME_DIR", otherRuntime}, {"HOME", home}}},
+        {"no HOME and no runtime folder", {{"XDG_RUNTIME_DIR", std::nullopt}, {"HOME", std::nullopt}}},
+        {"a HOME nothing can be made in", {{"XDG_RUNTIME_DIR", std::nullopt}, {"HOME", fileHome}}},
+        {"a cache folder that is a link", {{"XDG_RUNTIME_DIR", std::nullopt}, {"HOME", linkedHome}}},
+        {"a cache folder of another user", {{"XDG_RUNTIME_DIR", std::nullopt}, {"HOME", theirsHome}}},
+        {"another cache home", {{"XDG_RUNTIME_DIR", std::nullopt}, {"XDG_CACHE_HOME", otherRuntime}}},
+    };
+    const auto withVars = [](const TVars& vars, const std::function<void()>& body) {
+        std::vector<std::unique_ptr<TEnvironment>> set;
+        set.push_back(std::make_unique<TEnvironment>("XDG_CACHE_HOME", std::nullopt));
+        for (const auto& [name, value] : vars)
+            set.push_back(std::make_unique<TEnvironment>(name, value));
+        body();
+    };
+    const QByteArray key = TSingleInstance::UserFolderKey(settings.path());
+    std::unique_ptr<TSingleInstance> first;
+    withVars(cases.front().vars, [&] {
+        first = std::make_unique<TSingleInstance>(key);
+        ASSERT_TRUE(first->Claim());
+    });
+    int activations = 0;
+    first->SetOnActivate([&](const QByteArray&) { ++activations; });
+    int asked = 0;
+    for (const TCase& c : cases) {
+        withVars(c.vars, [&] {
+            TSingleInstance later(key);
+            EXPECT_FALSE(later.Claim()) << c.what << ": a second window on one settings folder";
+            EXPECT_TRUE(ActivateFromAnotherStart(later, 3000)) << c.what;
+            EXPECT_EQ(activations, ++asked) << c.what;
+        });
+    }
+    const QString lock = first->LockFileName();
+    first.reset();
+    QFile::remove(lock); // the files a copy leaves in the user's shared places
 }
 
 // Whatever lies at the lock's name that no live copy holds is taken over, without opening what is
@@ -628,4 +714,425 @@ TEST(SingleInstance, AnotherUserIsNeitherAnsweredNorTrusted)
     impostor.join();
     ::close(listener);
     EXPECT_LE(heard, 0) << "the request went to another user";
+}
+
+namespace {
+
+QString PrivateFolder(const QString& path, mode_t mode = 0700)
+{
+    QDir().mkpath(path);
+    ::chmod(QFile::encodeName(path).constData(), mode);
+    return path;
+}
+
+// Holds the lock at path as a copy does, from a descriptor of its own.
+int HoldLock(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+// A copy holds the lock in each of the user's places, always taken in one order: a start that sees
+// a place the first copy did not (the runtime folder made at login after it started), or misses
+// one it had (removed at logout), still meets it.
+TEST(SingleInstance, PlacesThatComeAndGoBetweenStartsStillMeet)
+{
+    struct TCase {
+        const char* what;
+        bool runtimeAtFirst, runtimeAtLater;
+    };
+    const std::vector<TCase> cases = {
+        {"the runtime folder made after the first start", false, true},
+        {"the runtime folder gone after the first start", true, false},
+        {"both there for both", true, true},
+    };
+    for (const TCase& c : cases) {
+        QTemporaryDir scratch;
+        ASSERT_TRUE(scratch.isValid());
+        const QString runtime = scratch.path() + QStringLiteral("/runtime");
+        const QString shared = PrivateFolder(scratch.path() + QStringLiteral("/tmp"), 01777);
+        const std::vector<TSingleInstance::TPlace> places = {{runtime, false}, {shared + QStringLiteral("/ng"), true}};
+        if (c.runtimeAtFirst)
+            PrivateFolder(runtime);
+        TSingleInstance first("key", places, QString());
+        ASSERT_TRUE(first.Claim()) << c.what;
+        EXPECT_EQ(first.ListeningAt().size(), c.runtimeAtFirst ? 2 : 1) << c.what;
+        if (c.runtimeAtLater)
+            PrivateFolder(runtime);
+        else
+            ASSERT_TRUE(QDir().rename(runtime, scratch.path() + QStringLiteral("/logged-out"))) << c.what;
+        TSingleInstance later("key", places, QString());
+        EXPECT_FALSE(later.Claim()) << c.what << ": a second window";
+        EXPECT_TRUE(ActivateFromAnotherStart(later, 3000)) << c.what;
+        // The start that lost let go of what it took on the way.
+        TSingleInstance third("key", places, QString());
+        EXPECT_FALSE(third.Claim()) << c.what;
+        EXPECT_TRUE(ActivateFromAnotherStart(third, 3000)) << c.what;
+    }
+}
+
+// A copy that takes a lock but cannot listen beside it lets that lock go, so that a later start
+// either reaches the copy elsewhere or becomes the window, instead of waiting on nobody.
+TEST(SingleInstance, ACopyThatCannotListenLetsItsLockGo)
+{
+    enum TLater { laRaises, laBecomesTheWindow };
+    struct TCase {
+        const char* what;
+        bool secondPlace;      // a second place, free
+        mode_t settingsMode;   // of the settings folder (0700: no other user can open it)
+        bool fullFolder;       // the folder at the socket name holds something
+        TLater later;
+        int listening;         // addresses the first copy answers at
+    };
+    const std::vector<TCase> cases = {
+        {"a folder at the socket name, a second place free", true, 0755, true, laRaises, 1},
+        {"a folder at the socket name and no other place", false, 0755, true, laBecomesTheWindow, 0},
+        {"the same, the settings folder closed to others", false, 0700, true, laRaises, 1},
+        {"an empty folder at the socket name is taken over", false, 0755, false, laRaises, 1},
+    };
+    for (const TCase& c : cases) {
+        QTemporaryDir scratch;
+        ASSERT_TRUE(scratch.isValid());
+        const QString settings = PrivateFolder(scratch.path() + QStringLiteral("/settings"), c.settingsMode);
+        std::vector<TSingleInstance::TPlace> places = {{PrivateFolder(scratch.path() + QStringLiteral("/a")), false}};
+        if (c.secondPlace)
+            places.push_back({PrivateFolder(scratch.path() + QStringLiteral("/b")), false});
+        const QByteArray key = TSingleInstance::UserFolderKey(settings);
+        TSingleInstance first(key, places, settings);
+        ASSERT_TRUE(QDir().mkpath(first.SocketPath() + (c.fullFolder ? QStringLiteral("/inside") : QString())));
+        ASSERT_TRUE(first.Claim()) << c.what;
+        EXPECT_EQ(first.ListeningAt().size(), c.listening) << c.what;
+        TSingleInstance later(key, places, settings);
+        if (c.later == laBecomesTheWindow) {
+            EXPECT_TRUE(later.Claim()) << c.what << ": a later start becomes the window";
+        } else {
+            EXPECT_FALSE(later.Claim()) << c.what;
+            EXPECT_TRUE(ActivateFromAnotherStart(later, 3000)) << c.what << ": a later start raises the window";
+        }
+    }
+}
+
+// A start that meets a copy while it exits (its socket gone, its lock not yet) takes the lock once
+// it is let go and becomes the window, which later starts then reach.
+TEST(SingleInstance, AStartAsTheRunningCopyExitsBecomesTheWindow)
+{
+    struct TCase {
+        const char* what;
+        int letGoAfterMs; // < 0: never
+        TSingleInstance::TAnswer answer;
+    };
+    const std::vector<TCase> cases = {
+        {"the lock let go while the start waits", 300, TSingleInstance::anClaimed},
+        {"the lock let go before the start asks", 0, TSingleInstance::anClaimed},
+        {"a copy that holds its lock and never answers", -1, TSingleInstance::anNoAnswer},
+    };
+    for (const TCase& c : cases) {
+        QTemporaryDir runtime;
+        ASSERT_TRUE(runtime.isValid());
+        TSingleInstance later("key", runtime.path());
+        // The exiting copy, between letting its socket go and its lock.
+        const int exiting = HoldLock(later.LockFileName());
+        ASSERT_GE(exiting, 0);
+        EXPECT_FALSE(later.Claim()) << c.what;
+        if (c.letGoAfterMs == 0)
+            ::close(exiting);
+        std::thread exit([&] {
+            if (c.letGoAfterMs <= 0)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.letGoAfterMs));
+            ::close(exiting);
+        });
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(later.ActivateOrClaim(QByteArray(), 1500), c.answer) << c.what;
+        exit.join();
+        if (c.letGoAfterMs < 0) {
+            EXPECT_GE(clock.elapsed(), 1400) << c.what << ": waits its time";
+            ::close(exiting);
+            continue;
+        }
+        EXPECT_EQ(later.ListeningAt().size(), 1) << c.what;
+        TSingleInstance third("key", runtime.path());
+        EXPECT_FALSE(third.Claim()) << c.what;
+        EXPECT_TRUE(ActivateFromAnotherStart(third, 3000)) << c.what << ": the start that took over answers";
+    }
+}
+
+// Where the user has no private place at all, a settings folder no other user can open is the lock
+// itself, and the request goes over an abstract socket; a folder others can open guards nothing.
+TEST(SingleInstance, NoPrivatePlaceTheClosedSettingsFolderIsTheLock)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const std::vector<TSingleInstance::TPlace> none = {{scratch.path() + QStringLiteral("/missing"), false}};
+    struct TCase {
+        const char* what;
+        mode_t mode;
+        bool guarded;
+        bool rootOnly = false;
+        bool theirs = false;
+    };
+    const std::vector<TCase> cases = {
+        {"closed (0700)", 0700, true},
+        {"searchable only (0711)", 0711, true},
+        {"readable by others (0755)", 0755, false},
+        {"readable by the group (0740)", 0740, false},
+        {"another user's, closed", 0700, false, true, true},
+    };
+    int round = 0;
+    for (const TCase& c : cases) {
+        if (c.rootOnly && ::getuid() != 0)
+            continue;
+        const QString settings = PrivateFolder(scratch.path() + QStringLiteral("/s") + QString::number(++round), c.mode);
+        if (c.theirs)
+            (void)!::chown(QFile::encodeName(settings).constData(), OtherUser, OtherUser);
+        const QByteArray key = TSingleInstance::UserFolderKey(settings);
+        TSingleInstance first(key, none, settings);
+        EXPECT_TRUE(first.Folder().isEmpty()) << c.what;
+        ASSERT_TRUE(first.Claim()) << c.what;
+        TSingleInstance later(key, none, settings);
+        if (!c.guarded) {
+            EXPECT_TRUE(first.ListeningAt().isEmpty()) << c.what;
+            EXPECT_TRUE(later.Claim()) << c.what << ": runs unguarded";
+            continue;
+        }
+        ASSERT_EQ(first.ListeningAt().size(), 1) << c.what;
+        EXPECT_TRUE(first.ListeningAt().front().startsWith(QStringLiteral("@nightglow/"))) << c.what;
+        EXPECT_FALSE(later.Claim()) << c.what << ": one window";
+        EXPECT_TRUE(ActivateFromAnotherStart(later, 3000)) << c.what;
+        if (::getuid() == 0) {
+            // Another user cannot open the folder, so can neither hold its lock nor free it.
+            int opened = -2;
+            AsOtherUser([&] {
+                ::setfsuid(OtherUser);
+                opened = ::open(QFile::encodeName(settings).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            });
+            EXPECT_LT(opened, 0) << c.what << ": another user opened the folder";
+            if (opened >= 0)
+                ::close(opened);
+        }
+    }
+}
+
+// Another user who takes the abstract name first can keep a later start from raising the window,
+// but not make a second one: the folder's lock stays with the copy that holds it.
+TEST(SingleInstance, AnAbstractNameTakenByAnotherUserMakesNoSecondWindow)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "skipped: another user's side needs root to play";
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString settings = PrivateFolder(scratch.path() + QStringLiteral("/settings"));
+    const std::vector<TSingleInstance::TPlace> none = {{scratch.path() + QStringLiteral("/missing"), false}};
+    const QByteArray key = TSingleInstance::UserFolderKey(settings);
+    TSingleInstance first(key, none, settings);
+    const QByteArray name = '\0' + first.SocketPath().mid(1).toLatin1();
+    const int impostor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, name.constData(), static_cast<std::size_t>(name.size()));
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + name.size());
+    int listened = -1;
+    AsOtherUser([&] {
+        if (::bind(impostor, reinterpret_cast<const sockaddr*>(&address), length) == 0)
+            listened = ::listen(impostor, 4);
+    });
+    ASSERT_EQ(listened, 0);
+    ASSERT_TRUE(first.Claim());
+    EXPECT_TRUE(first.ListeningAt().isEmpty());
+    TSingleInstance later(key, none, settings);
+    EXPECT_FALSE(later.Claim()) << "another user's name made a second window";
+    EXPECT_EQ(later.ActivateOrClaim(QByteArray("secret"), 500), TSingleInstance::anNoAnswer);
+    char buffer[64];
+    const int heard = ::accept(impostor, nullptr, nullptr);
+    const ssize_t said = heard >= 0 ? ::recv(heard, buffer, sizeof(buffer), MSG_DONTWAIT) : -1;
+    EXPECT_LE(said, 0) << "the request went to another user";
+    if (heard >= 0)
+        ::close(heard);
+    ::close(impostor);
+}
+
+// Each caller's budget runs from when it was taken, on the listener's clock (a clock the test
+// moves): an idle caller's end lets go of it alone, bytes that trickle in do not buy more time,
+// and a request finished in time is answered however it was spread.
+TEST(SingleInstance, EachCallersBudgetIsItsOwn)
+{
+    enum TKind { Connect, Send, At, Expect };
+    enum TState { Open, Answered, LetGo };
+    struct TStep {
+        TKind kind;
+        int caller = 0;
+        QByteArray bytes = {};
+        qint64 ms = 0;       // At: the clock, from the case's start
+        TState state = Open; // Expect
+    };
+    struct TCase {
+        const char* what;
+        std::vector<TStep> steps;
+    };
+    const auto connect = [](int caller) { return TStep{Connect, caller}; };
+    const auto send = [](int caller, QByteArray bytes) { return TStep{Send, caller, bytes}; };
+    const auto at = [](qint64 ms) { return TStep{At, 0, {}, ms}; };
+    const auto expect = [](int caller, TState state) { return TStep{Expect, caller, {}, 0, state}; };
+    const std::vector<TCase> cases = {
+        {"a caller 250 ms behind an idle one, its request in two pieces",
+         {connect(0), at(250), connect(1), send(1, "activ"), at(310), expect(0, LetGo), expect(1, Open),
+          send(1, "ate\n"), at(320), expect(1, Answered)}},
+        {"a request spread over the budget",
+         {connect(0), send(0, "act"), at(100), send(0, "iva"), at(200), send(0, "te"), at(299), expect(0, Open),
+          send(0, "\n"), at(299), expect(0, Answered)}},
+        {"bytes that trickle in buy no time",
+         {connect(0), send(0, "a"), at(150), send(0, "c"), at(290), send(0, "t"), at(300), expect(0, LetGo)}},
+        {"a silent caller is let go at its budget's end, not before",
+         {connect(0), at(299), expect(0, Open), at(300), expect(0, LetGo)}},
+        {"callers taken at different times end at different times",
+         {connect(0), at(100), connect(1), at(200), connect(2), at(300), expect(0, LetGo), expect(1, Open),
+          expect(2, Open), at(400), expect(1, LetGo), expect(2, Open), send(2, "activate c\n"), at(499),
+          expect(2, Answered)}},
+    };
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    TSingleInstance first("key", runtime.path());
+    ASSERT_TRUE(first.Claim());
+    qint64 now = 1000000;
+    first.SetBudgetClock([&now] { return now; });
+    QList<QByteArray> tokens;
+    first.SetOnActivate([&](const QByteArray& token) { tokens.append(token); });
+    const auto pump = [] {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents(QEventLoop::AllEvents);
+    };
+    for (const TCase& c : cases) {
+        tokens.clear();
+        pump();
+        ASSERT_EQ(first.Callers(), 0) << c.what << ": callers of the case before";
+        const qint64 start = now;
+        std::map<int, int> fds;
+        std::map<int, QByteArray> heard;
+        int answered = 0;
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            const TStep& step = c.steps[i];
+            const std::string where = std::string(c.what) + ", step " + std::to_string(i + 1);
+            switch (step.kind) {
+            case Connect:
+                fds[step.caller] = ConnectTo(first.SocketPath());
+                ASSERT_GE(fds[step.caller], 0) << where;
+                pump();
+                break;
+            case Send:
+                (void)!::send(fds[step.caller], step.bytes.constData(), static_cast<std::size_t>(step.bytes.size()),
+                              MSG_NOSIGNAL);
+                break;
+            case At:
+                pump(); // what was sent is read at the time it was sent
+                now = start + step.ms;
+                first.RunBudgets();
+                pump();
+                break;
+            case Expect: {
+                char buffer[64];
+                bool closed = false;
+                for (;;) {
+                    const ssize_t n = ::recv(fds[step.caller], buffer, sizeof(buffer), MSG_DONTWAIT);
+                    if (n > 0) {
+                        heard[step.caller].append(buffer, n);
+                        continue;
+                    }
+                    closed = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+                    break;
+                }
+                const TState seen = !closed ? Open : heard[step.caller] == "ok\n" ? Answered : LetGo;
+                EXPECT_EQ(seen, step.state) << where << " (heard \"" << heard[step.caller].toStdString() << "\")";
+                answered += step.state == Answered ? 1 : 0;
+                break;
+            }
+            }
+        }
+        EXPECT_EQ(tokens.size(), answered) << c.what << ": the window comes forward once per answer";
+        for (const auto& [caller, fd] : fds)
+            ::close(fd);
+        now += 1000;
+        first.RunBudgets();
+    }
+}
+
+// Many starts at once, in processes of their own, each starting and ending again and again: at no
+// moment do two hold the folder, though lock files go with their copies while others open them.
+TEST(SingleInstance, ManyStartsAtOnceHoldTheFolderOneAtATime)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString shared = PrivateFolder(scratch.path() + QStringLiteral("/tmp"), 01777);
+    // One place: a lock file taken while it goes is not held twice there either.
+    const std::vector<TSingleInstance::TPlace> places = {{shared + QStringLiteral("/ng"), true}};
+    constexpr int Starts = 24;
+    constexpr int RunMs = 300; // each start's round of starting and ending
+    int go[2];
+    int report[2];
+    ASSERT_EQ(::pipe(go), 0);
+    ASSERT_EQ(::pipe(report), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < Starts; ++i) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(go[1]);
+            char byte;
+            (void)!::read(go[0], &byte, 1); // all start together, when the parent lets go
+            const auto now = [] {
+                timespec t{};
+                ::clock_gettime(CLOCK_MONOTONIC, &t);
+                return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+            };
+            unsigned seed = static_cast<unsigned>(::getpid());
+            for (const long long end = now() + RunMs * 1000000LL; now() < end;) {
+                {
+                    TSingleInstance start("key", places, QString());
+                    if (start.Claim()) {
+                        const long long from = now();
+                        ::usleep(static_cast<useconds_t>(::rand_r(&seed) % 1000));
+                        const QByteArray line = QByteArray::number(from) + ' ' + QByteArray::number(now()) + '\n';
+                        (void)!::write(report[1], line.constData(), static_cast<std::size_t>(line.size()));
+                    }
+                } // the copy ends: its sockets, then its locks, then its lock files go
+                ::usleep(static_cast<useconds_t>(::rand_r(&seed) % 300));
+            }
+            ::_exit(0);
+        }
+        children.push_back(child);
+    }
+    ::close(go[0]);
+    ::close(report[1]);
+    ::close(go[1]);
+    QByteArray all;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(report[0], buffer, sizeof(buffer))) > 0;)
+        all.append(buffer, n);
+    ::close(report[0]);
+    for (const pid_t child : children) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a start failed: " << status;
+    }
+    std::vector<std::pair<long long, long long>> held;
+    for (const QByteArray& line : all.split('\n')) {
+        const QList<QByteArray> times = line.split(' ');
+        if (times.size() == 2)
+            held.emplace_back(times[0].toLongLong(), times[1].toLongLong());
+    }
+    std::sort(held.begin(), held.end());
+    EXPECT_GE(held.size(), static_cast<std::size_t>(Starts)) << "the folder was seldom held";
+    int overlaps = 0;
+    long long free = 0; // when every hold so far had ended
+    for (const auto& [from, to] : held) {
+        overlaps += from < free ? 1 : 0;
+        free = std::max(free, to);
+    }
+    EXPECT_EQ(overlaps, 0) << "two copies held the folder at once, " << overlaps << " times in " << held.size();
 }

@@ -36,8 +36,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 #include <vector>
 
 namespace {
@@ -123,6 +126,50 @@ TEST(Timer, TicksOnlyWhileEnabled)
     const int stopped = ticks;
     QApplication::processEvents();
     EXPECT_EQ(ticks, stopped);
+}
+
+// On a clock of its own a timer ticks when that clock passes its due time, with the same rules.
+TEST(Timer, OnAManualClockTicksAtItsDueTimes)
+{
+    TManualClock clock;
+    TTimer fast, slow;
+    std::vector<std::pair<char, std::int64_t>> ticks;
+    fast.OnTimer = [&](QObject*) { ticks.emplace_back('f', clock.Now()); };
+    slow.OnTimer = [&](QObject*) {
+        ticks.emplace_back('s', clock.Now());
+        slow.SetEnabled(false); // a one-shot, as the handlers make them
+    };
+    for (TTimer* timer : {&fast, &slow})
+        timer->SetClock(&clock);
+    fast.SetInterval(300);
+    slow.SetInterval(500);
+    fast.SetEnabled(true);
+    slow.SetEnabled(true);
+    EXPECT_EQ(fast.RemainingTime(), 300);
+
+    clock.Advance(299);
+    EXPECT_TRUE(ticks.empty()) << "nothing is due before 300 ms";
+    EXPECT_EQ(fast.RemainingTime(), 1);
+    fast.SetEnabled(true); // already running: the period stands
+    EXPECT_EQ(fast.RemainingTime(), 1);
+    clock.Advance(701);
+    const std::vector<std::pair<char, std::int64_t>> expected = {{'f', 300}, {'s', 500}, {'f', 600}, {'f', 900}};
+    EXPECT_EQ(ticks, expected);
+    EXPECT_FALSE(slow.Running());
+    EXPECT_EQ(slow.RemainingTime(), -1);
+
+    fast.SetInterval(1000); // from now
+    clock.Advance(999);
+    EXPECT_EQ(ticks.size(), expected.size());
+    clock.Advance(1);
+    EXPECT_EQ(ticks.back(), std::make_pair('f', std::int64_t{2000}));
+
+    // Back on the system's clock, nothing ticks by the manual one.
+    fast.SetClock(nullptr);
+    clock.Advance(5000);
+    EXPECT_EQ(ticks.size(), expected.size() + 1);
+    EXPECT_TRUE(fast.Running());
+    EXPECT_GT(fast.RemainingTime(), 900);
 }
 
 // --- List ------------------------------------------------------------------------------------------
@@ -440,6 +487,131 @@ TEST_F(Picture, PointerShapeOverThePicture)
     Lower->setAttribute(Qt::WA_UnderMouse, true);
     Lower->SetPointerShape(Qt::PointingHandCursor);
     EXPECT_EQ(Lower->cursor().shape(), Qt::PointingHandCursor);
+}
+
+// A picture from a loader is read when it is drawn and let go while nothing shows it: at once when
+// its window goes, after the event when it is hidden on its own, and not at all when it is shown
+// again in the same step (a stack of pictures that hides them all and shows one).
+TEST_F(Picture, ALoadedPictureIsReadWhenDrawnAndLetGoWhileHidden)
+{
+    int reads = 0;
+    Lower->SetPictureLoader([&reads] {
+        ++reads;
+        QPixmap green(50, 50);
+        green.fill(Qt::green);
+        return green;
+    });
+    const auto draw = [this] { (void)Parent.grab(); };
+    const auto settle = [] { QCoreApplication::processEvents(); };
+    Parent.show();
+    draw();
+    EXPECT_EQ(reads, 1);
+    EXPECT_TRUE(Lower->PictureLoaded());
+    EXPECT_EQ(Parent.grab().toImage().pixelColor(40, 40), QColor(Qt::green));
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool loadedAfter; // once the event is over
+        int readsAfterDrawing;
+    };
+    const Step steps[] = {
+        {"hidden and shown in one step", [this] { Lower->hide(); Lower->show(); }, true, 1},
+        {"hidden on its own", [this] { Lower->hide(); }, false, 1},
+        {"shown again", [this] { Lower->show(); }, true, 2},
+        {"its window hidden", [this] { Parent.hide(); EXPECT_FALSE(Lower->PictureLoaded()) << "at once"; }, false, 2},
+        {"its window shown", [this] { Parent.show(); }, true, 3},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        settle();
+        if (Parent.isVisible())
+            draw();
+        EXPECT_EQ(Lower->PictureLoaded(), step.loadedAfter);
+        EXPECT_EQ(reads, step.readsAfterDrawing);
+    }
+}
+
+// A picture drawn from bands reads only the bands behind what it draws, holds none of them
+// afterwards, and looks as the whole picture does. Bands that would have to be scaled (each
+// smoothed without its neighbours' rows) or that do not cover the control give way to the whole
+// picture.
+TEST(PictureBands, DrawnFromTheBandsBehindThePartAndLetGo)
+{
+    // 12 rows in three bands of 5, 5 and 2.
+    QImage whole(8, 12, QImage::Format_RGB32);
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x)
+            whole.setPixelColor(x, y, QColor(20 * x, 20 * y, 128));
+    const int heights[] = {5, 5, 2};
+    std::vector<int> reads;
+    qreal bandRatio = 1.0;
+    const auto bandOf = [&](int k) {
+        reads.push_back(k);
+        QImage part = whole.copy(0, k * 5, 8, heights[k]);
+        if (bandRatio != 1.0) {
+            part = part.scaled(part.size() * 2);
+            part.setDevicePixelRatio(bandRatio);
+        }
+        return QPixmap::fromImage(part);
+    };
+    QWidget parent;
+    parent.resize(8, 12);
+    auto* image = new TImage(&parent);
+    image->setGeometry(0, 0, 8, 12);
+    const auto useBands = [&] {
+        image->SetPictureLoader([&] { return QPixmap::fromImage(whole); });
+        image->SetBandLoader(3, bandOf);
+    };
+    useBands();
+    parent.show();
+
+    const QImage expected = [&] {
+        QWidget reference;
+        reference.resize(8, 12);
+        auto* plain = new TImage(&reference);
+        plain->setGeometry(0, 0, 8, 12);
+        plain->SetPicture(QPixmap::fromImage(whole));
+        return reference.grab().toImage();
+    }();
+    EXPECT_EQ(parent.grab().toImage(), expected);
+    EXPECT_FALSE(image->PictureLoaded()) << "the whole picture is not read for drawing";
+    EXPECT_EQ(image->BandsRead(), 3);
+
+    struct Part {
+        QRect area;
+        std::vector<int> bands;
+    };
+    const Part parts[] = {
+        {QRect(0, 0, 8, 2), {0}}, {QRect(2, 6, 3, 3), {1}},    {QRect(0, 4, 8, 2), {0, 1}},
+        {QRect(0, 11, 8, 1), {2}}, {QRect(0, 0, 8, 12), {0, 1, 2}},
+    };
+    for (const Part& part : parts) {
+        SCOPED_TRACE(part.area.y());
+        reads.clear();
+        QImage shot(8, 12, QImage::Format_RGB32);
+        shot.fill(Qt::black);
+        image->render(&shot, part.area.topLeft(), QRegion(part.area));
+        EXPECT_EQ(reads, part.bands);
+        EXPECT_EQ(shot.copy(part.area), expected.copy(part.area));
+    }
+    EXPECT_FALSE(image->PictureLoaded());
+
+    struct Fallback {
+        const char* what;
+        QSize control;
+        qreal ratio;
+    };
+    const Fallback fallbacks[] = {{"bands of another density", {8, 12}, 2.0}, {"a control of another size", {8, 10}, 1.0}};
+    for (const Fallback& f : fallbacks) {
+        SCOPED_TRACE(f.what);
+        bandRatio = f.ratio;
+        image->resize(f.control);
+        useBands();
+        (void)parent.grab();
+        EXPECT_TRUE(image->PictureLoaded()) << "drawn from the whole picture";
+    }
 }
 
 // A picture drawn at twice the size (device-pixel ratio 2) covers the place of its 1x picture:
