@@ -32,7 +32,7 @@ packages=(
   qt6-base-dev libgtest-dev libbenchmark-dev locales-all
   fonts-wine fonts-liberation2 fonts-dejavu-core
   xvfb xauth openbox tint2 xdotool x11-utils imagemagick dbus libxcb-damage0-dev faketime xfce4-panel
-  at-spi2-core python3-pyatspi qt6-base-private-dev mutter python3-dbus
+  at-spi2-core python3-pyatspi qt6-base-private-dev mutter python3-dbus orca
   sway grim waybar qt6-wayland libglib2.0-bin wtype libwayland-dev wayland-protocols
   desktop-file-utils appstream reuse man-db
   dpkg-dev file lintian

@@ -3,6 +3,7 @@
 // The program's entry: the application, its window and the event loop.
 #include "NightglowIdentity.h"
 #include "TSingleInstance.h"
+#include "WaylandTitleBar.h"
 #include "nightglow3Unit.h"
 
 #include <QApplication>
@@ -21,6 +22,9 @@ int main(int argc, char** argv)
     std::signal(SIGXFSZ, SIG_IGN);
     // A caller that hangs up before its answer must not end the window with it.
     std::signal(SIGPIPE, SIG_IGN);
+    // Where the Wayland compositor would leave the title bar to Qt, whose own offers maximize on
+    // this fixed window, the window runs on the X server beside it, framed by the window manager.
+    WaylandTitleBar::ChoosePlatform(argc, argv);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Nightglow"));
     // Wayland shells find the desktop entry, its name and icon by the window's app_id, which Qt

@@ -5,6 +5,7 @@
 
 #include "NightglowIdentity.h"
 
+#include "AssetPictures.h"
 #include "Assets.h"
 #include "MoonPicturePlace.h"
 #include "ListRows.h"
@@ -29,12 +30,9 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
-#include <QMetaObject>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
-#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -47,21 +45,11 @@ namespace {
 const TCalendarOptions CalendarOptionsOfTheWindow{coAutoDeleteMarks, coCalcAstroData, coGridLines, coFrameSelection,
                                                   coShowMarks,       coUseCurrentDate};
 
-// The one place where a picture of the program becomes pixels: its ready form for a device-pixel
-// ratio; above 1x the picture drawn at twice the size (sharp at 2x, scaled down smoothly elsewhere).
-QPixmap AssetPixmap(const QString& name, qreal ratio)
-{
-    return QPixmap::fromImage(Assets::ReadyPicture(name, ratio));
-}
-
 // A picture by the name it is read by. The control reads it when it first draws it, for the
 // window's ratio then, and lets it go while it is hidden (see SetPictureLoaders).
 struct TAssetPicture {
     QString Name;
 };
-
-// The control's property that keeps the name of the picture it shows.
-const char* const AssetNameProperty = "nightglowAsset";
 
 TAssetPicture Asset(const QString& name)
 {
@@ -458,69 +446,6 @@ void TForm1::SetPictureLoaders()
     }
     for (int n = 1; n <= 28; ++n)
         MoonPicture(n)->SetPictureLoader(MoonPictureLoader(n));
-}
-
-void TForm1::DevicePixelRatioChanged(qreal ratio)
-{
-    if (ratio <= 0 || ratio == FPictureRatio)
-        return;
-    FPictureRatio = ratio;
-
-    // The face: the bitmap one only at 1x. Labels keep their size and weight.
-    setFont(WindowFont(11, false, ratio));
-    for (TLabel* label : findChildren<TLabel*>()) {
-        const QFont was = label->font();
-        label->setFont(WindowFont(was.pixelSize(), was.bold(), ratio));
-    }
-    FitCreditLine();
-
-    // The pictures: each read again, from the set for the new ratio, when it is next drawn.
-    SetPictureLoaders();
-}
-
-void TForm1::WatchDevicePixelRatio()
-{
-    // A change while the window was hidden; the window itself is made anew only on a change
-    // while it is shown (CheckDevicePixelRatio).
-    DevicePixelRatioChanged(devicePixelRatioF());
-    QWindow* window = windowHandle();
-    if (!window || window == FWatchedWindow)
-        return;
-    FWatchedWindow = window;
-    // Queued: the window's ratio is settled only once Qt has finished with the change.
-    const auto check = [this] { QMetaObject::invokeMethod(this, [this] { CheckDevicePixelRatio(); }, Qt::QueuedConnection); };
-    connect(window, &QWindow::screenChanged, this, check);
-    const auto watchScreen = [this, check](QScreen* screen) {
-        connect(screen, &QScreen::physicalDotsPerInchChanged, this, check);
-        connect(screen, &QScreen::logicalDotsPerInchChanged, this, check);
-        connect(screen, &QScreen::geometryChanged, this, check);
-    };
-    for (QScreen* screen : QGuiApplication::screens())
-        watchScreen(screen);
-    connect(qGuiApp, &QGuiApplication::screenAdded, this, watchScreen);
-}
-
-void TForm1::CheckDevicePixelRatio()
-{
-    QWindow* window = windowHandle();
-    if (!window)
-        return;
-    // The widget's ratio is its screen's, which Qt updates at once.
-    DevicePixelRatioChanged(devicePixelRatioF());
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && isVisible()
-        && window->devicePixelRatio() != devicePixelRatioF())
-        RemapForNewScaleOnWayland();
-}
-
-void TForm1::RemapForNewScaleOnWayland()
-{
-    // Qt 6.4's wayland plugin sets a surface's buffer scale only when the surface enters an output:
-    // after the scale of the output it is on changes, the window paints at the new ratio into a
-    // buffer of the old one and shows a part of itself. A surface made anew gets the new scale.
-    QWindow* window = windowHandle();
-    hide();
-    window->destroy();
-    show();
 }
 
 void TForm1::CreateHiddenButtons()

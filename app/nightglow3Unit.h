@@ -4,7 +4,8 @@
 // The handlers live in files by topic: layout (nightglow3Unit.cpp), start-up and settings
 // (nightglow3Startup.cpp), notification area and animation (nightglow3Tray.cpp), phase display
 // (nightglow3Phase.cpp), dates (nightglow3Dates.cpp), time zone (nightglow3Zone.cpp), place
-// (nightglow3Place.cpp) and picture buttons (nightglow3Buttons.cpp); the fonts are WindowFonts.cpp.
+// (nightglow3Place.cpp), picture buttons (nightglow3Buttons.cpp) and screen scale
+// (nightglow3Screen.cpp); the fonts are WindowFonts.cpp.
 #pragma once
 
 #include "Settings.h"

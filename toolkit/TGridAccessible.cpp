@@ -87,6 +87,43 @@ QAccessibleInterface* TGridAccessible::focusChild() const
     return child(G->CellIndex(G->Col(), G->Row()));
 }
 
+void* TGridAccessible::interface_cast(QAccessible::InterfaceType Type)
+{
+    if (Type == QAccessible::TableInterface)
+        return static_cast<QAccessibleTableInterface*>(this);
+    return QAccessibleWidget::interface_cast(Type);
+}
+
+int TGridAccessible::columnCount() const
+{
+    return Grid()->ColCount();
+}
+
+int TGridAccessible::rowCount() const
+{
+    return Grid()->RowCount();
+}
+
+QAccessibleInterface* TGridAccessible::cellAt(int Row, int Column) const
+{
+    if (Row < 0 || Row >= rowCount() || Column < 0 || Column >= columnCount())
+        return nullptr;
+    return child(Grid()->CellIndex(Column, Row));
+}
+
+int TGridAccessible::selectedCellCount() const
+{
+    return selectedCells().size();
+}
+
+QList<QAccessibleInterface*> TGridAccessible::selectedCells() const
+{
+    TGridBase* G = Grid();
+    if (G->Row() < G->FixedRows())
+        return {};
+    return {child(G->CellIndex(G->Col(), G->Row()))};
+}
+
 // --- A cell ---------------------------------------------------------------------------------
 
 TGridCellAccessible::TGridCellAccessible(TGridBase* Grid, int ACol, int ARow) : FGrid(Grid), FCol(ACol), FRow(ARow)
@@ -149,9 +186,11 @@ QAccessible::State TGridCellAccessible::state() const
     State.disabled = !FGrid->isEnabled();
     if (IsFixed())
         return State;
-    // Whether the cell may become current is the grid's question; it only looks.
+    // Whether the cell may become current is the grid's question; it only looks. A cell that
+    // cannot (a blank one outside the month) is no place for the focus either: a reader
+    // would land on a cell that says nothing.
     State.selectable = FGrid->SelectCell(FCol, FRow);
-    State.focusable = FGrid->focusPolicy() != Qt::NoFocus;
+    State.focusable = FGrid->focusPolicy() != Qt::NoFocus && (State.selectable || IsCurrent());
     State.selected = IsCurrent();
     State.focused = IsCurrent() && FGrid->hasFocus();
     return State;

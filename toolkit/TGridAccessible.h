@@ -5,9 +5,8 @@
 // one while the grid has the keyboard focus. A cell is known by its place and its name: when a
 // cell comes to show something else (another month), it is a new object to the reader, which
 // then speaks it as it speaks any newly focused cell.
-// The table offers no row and column interface on purpose: with one, Orca reads the whole row
-// whenever the current cell changes rows, a week of dates of which the user cannot tell the
-// selected one; without it, it reads the cell, whose name says all.
+// The table offers its rows and columns: a reader takes a table without them for layout only and
+// passes over it, so that its name and role are never spoken when the focus comes into it.
 #pragma once
 
 #include <QAccessibleWidget>
@@ -21,7 +20,7 @@ class TGridBase;
 // For QAccessible::installFactory: the table for every grid, nothing for other objects.
 QAccessibleInterface* GridAccessibleFactory(const QString& ClassName, QObject* Object);
 
-class TGridAccessible : public QAccessibleWidget {
+class TGridAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
     explicit TGridAccessible(TGridBase* Grid);
     ~TGridAccessible() override;
@@ -32,6 +31,29 @@ public:
     // X, Y in screen coordinates.
     QAccessibleInterface* childAt(int X, int Y) const override;
     QAccessibleInterface* focusChild() const override;
+    void* interface_cast(QAccessible::InterfaceType Type) override;
+
+    // The rows and columns, the fixed rows among them.
+    QAccessibleInterface* caption() const override { return nullptr; }
+    QAccessibleInterface* summary() const override { return nullptr; }
+    QAccessibleInterface* cellAt(int Row, int Column) const override;
+    int selectedCellCount() const override;
+    QList<QAccessibleInterface*> selectedCells() const override;
+    QString columnDescription(int) const override { return {}; }
+    QString rowDescription(int) const override { return {}; }
+    int selectedColumnCount() const override { return 0; }
+    int selectedRowCount() const override { return 0; }
+    int columnCount() const override;
+    int rowCount() const override;
+    QList<int> selectedColumns() const override { return {}; }
+    QList<int> selectedRows() const override { return {}; }
+    bool isColumnSelected(int) const override { return false; }
+    bool isRowSelected(int) const override { return false; }
+    bool selectRow(int) override { return false; }
+    bool selectColumn(int) override { return false; }
+    bool unselectRow(int) override { return false; }
+    bool unselectColumn(int) override { return false; }
+    void modelChange(QAccessibleTableModelChangeEvent*) override {}
 
 private:
     TGridBase* Grid() const;

@@ -108,15 +108,18 @@ TEST_F(CalendarAccess, CellsAreNamedByFullWeekdayAndDate)
         int Col, Row;
         QAccessible::Role Role;
         const char* Name;
+        bool Focusable;
     } Cases[] = {
-        {dowSunday, 0, 0, QAccessible::ColumnHeader, "Sunday"},
-        {dowSunday, 6, 0, QAccessible::ColumnHeader, "Saturday"},
-        {dowSunday, 0, 1, QAccessible::Cell, ""},
-        {dowSunday, 6, 1, QAccessible::Cell, "Saturday, March 1, 2008"},
-        {dowSunday, 1, 6, QAccessible::Cell, "Monday, March 31, 2008"},
-        {dowMonday, 0, 0, QAccessible::ColumnHeader, "Monday"},
-        {dowMonday, 5, 1, QAccessible::Cell, "Saturday, March 1, 2008"},
-        {dowMonday, 0, 6, QAccessible::Cell, "Monday, March 31, 2008"},
+        {dowSunday, 0, 0, QAccessible::ColumnHeader, "Sunday", false},
+        {dowSunday, 6, 0, QAccessible::ColumnHeader, "Saturday", false},
+        // A blank before the month: nameless, and so no place for a reader to land.
+        {dowSunday, 0, 1, QAccessible::Cell, "", false},
+        {dowSunday, 6, 1, QAccessible::Cell, "Saturday, March 1, 2008", true},
+        {dowSunday, 1, 6, QAccessible::Cell, "Monday, March 31, 2008", true},
+        {dowSunday, 2, 6, QAccessible::Cell, "", false}, // a blank after it
+        {dowMonday, 0, 0, QAccessible::ColumnHeader, "Monday", false},
+        {dowMonday, 5, 1, QAccessible::Cell, "Saturday, March 1, 2008", true},
+        {dowMonday, 0, 6, QAccessible::Cell, "Monday, March 31, 2008", true},
     };
     QAccessibleInterface* Table = QAccessible::queryAccessibleInterface(Cal);
     for (const auto& C : Cases) {
@@ -126,5 +129,36 @@ TEST_F(CalendarAccess, CellsAreNamedByFullWeekdayAndDate)
         ASSERT_NE(Cell, nullptr);
         EXPECT_EQ(Cell->role(), C.Role);
         EXPECT_EQ(Cell->text(QAccessible::Name).toStdString(), C.Name);
+        EXPECT_EQ(bool(Cell->state().focusable), C.Focusable);
+    }
+}
+
+TEST_F(CalendarAccess, NoFocusableCellIsNamelessInAnyMonth)
+{
+    // Months with few and many blanks (a 31-day month has 11), both starts of the week.
+    const struct {
+        int Y, M;
+        TDayOfWeek Start;
+        int Days, Blanks;
+    } Cases[] = {
+        {2027, 1, dowSunday, 31, 11}, {2027, 1, dowMonday, 31, 11}, {2009, 2, dowSunday, 28, 14},
+        {2008, 3, dowSunday, 31, 11}, {2010, 5, dowMonday, 31, 11},
+    };
+    QAccessibleInterface* Table = QAccessible::queryAccessibleInterface(Cal);
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(testing::Message() << C.Y << "-" << C.M << " week from " << int(C.Start));
+        Cal->SetStartOfWeek(C.Start);
+        Select(*Cal, C.Y, C.M, 1);
+        int Named = 0, Blanks = 0;
+        for (int Index = 7; Index < Table->childCount(); ++Index) {
+            QAccessibleInterface* Cell = Table->child(Index);
+            ASSERT_NE(Cell, nullptr);
+            const bool Nameless = Cell->text(QAccessible::Name).isEmpty();
+            EXPECT_FALSE(Nameless && Cell->state().focusable) << "cell " << Index << " is focusable and nameless";
+            Named += !Nameless && Cell->state().focusable;
+            Blanks += Nameless;
+        }
+        EXPECT_EQ(Named, C.Days);
+        EXPECT_EQ(Blanks, C.Blanks);
     }
 }

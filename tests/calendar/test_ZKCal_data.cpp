@@ -3,6 +3,7 @@
 // The selected day's data: offsets of the six times, illumination instant, trend, distances,
 // calendar facts, season starts and signs, and failures on the way.
 #include "CalendarFixture.h"
+#include "LocalDayCases.h"
 #include "TestClock.h"
 #include "TimeFunc.h"
 #include "ZKUtils.h"
@@ -155,55 +156,12 @@ TEST(CalendarDayData, MoonDistanceIsTakenAtThePresentTimeOfDayAsUniversalTime)
     DateUtils::SetClockSource(Previous);
 }
 
-// Real places and zones against astronomy-engine 2.1.19 (SearchRiseSet: upper limb, 34'
-// refraction, height 0; SearchHourAngle 0 for transits), its events within the local day
-// 00:00-24:00 at the offset, local times; "-" where it has none that day. A Moon that neither
-// rises nor sets shows no transit either. The bounds are those README gives: the Moon 13 min,
-// the Sun 8 s up to 60 degrees, 3 min up to 66 and 5 min beyond.
-constexpr double MoonBound = 13.0 / 1440;
+// The bounds in days.
+constexpr double MoonBound = MoonBoundSeconds / 86400.0;
 double SunBound(float Latitude)
 {
-    const float Far = std::fabs(Latitude);
-    return (Far <= 60 ? 8.0 : Far <= 66 ? 180.0 : 300.0) / 86400;
+    return SunBoundSeconds(Latitude) / 86400.0;
 }
-
-struct TLocalDayCase {
-    const char* Place;
-    float Latitude, LongitudeWest;
-    double Offset;
-    int Y, M, D;
-    const char* Times[6]; // moonrise, moon transit, moonset, sunrise, sun transit, sunset
-};
-
-const TLocalDayCase LocalDayCases[] = {
-    {"Sydney", -33.87f, -151.21f, 11, 2026, 1, 2, {"19:19:07", "-", "03:48:05", "05:48:13", "12:58:59", "20:09:35"}},
-    {"Sydney", -33.87f, -151.21f, 11, 2026, 1, 5, {"21:53:21", "02:13:45", "07:21:17", "05:50:35", "13:00:21", "20:09:55"}},
-    {"Sydney", -33.87f, -151.21f, 11, 2026, 1, 10, {"-", "06:10:12", "12:41:43", "05:54:51", "13:02:29", "20:09:50"}},
-    {"Mumbai", 19.08f, -72.88f, 5.5, 2026, 3, 2, {"17:49:35", "-", "06:04:10", "06:57:12", "12:50:36", "18:44:16"}},
-    {"Mumbai", 19.08f, -72.88f, 5.5, 2026, 3, 10, {"-", "05:32:10", "11:02:45", "06:51:03", "12:48:45", "18:46:43"}},
-    {"Mumbai", 19.08f, -72.88f, 5.5, 2026, 3, 15, {"04:09:06", "09:47:15", "15:28:34", "06:46:59", "12:47:24", "18:48:05"}},
-    {"Mumbai", 19.08f, -72.88f, 5.5, 2026, 3, 24, {"10:31:54", "17:30:03", "-", "06:39:27", "12:44:47", "18:50:22"}},
-    {"New York", 40.71f, 74.01f, -5, 2026, 1, 3, {"16:55:33", "-", "07:51:32", "07:20:12", "12:00:37", "16:41:12"}},
-    {"New York", 40.71f, 74.01f, -5, 2026, 2, 8, {"-", "04:56:04", "09:54:59", "06:58:25", "12:10:10", "17:22:25"}},
-    {"New York", 40.71f, 74.01f, -5, 2026, 1, 14, {"04:07:52", "08:36:32", "13:01:24", "07:18:16", "12:05:09", "16:52:19"}},
-    {"New York", 40.71f, 74.01f, -5, 2026, 1, 25, {"10:25:11", "17:30:36", "-", "07:11:57", "12:08:23", "17:05:13"}},
-    {"St Petersburg", 59.94f, -30.31f, 3, 2025, 6, 11, {"-", "00:35:19", "02:17:00", "03:37:42", "12:58:27", "22:19:51"}},
-    {"St Petersburg", 59.94f, -30.31f, 3, 2025, 6, 13, {"00:44:03", "02:22:58", "04:06:20", "03:36:30", "12:58:52", "22:21:45"}},
-    {"St Petersburg", 59.94f, -30.31f, 0, 2025, 6, 12, {"21:44:03", "23:22:58", "-", "00:37:04", "09:58:39", "19:20:51"}},
-    {"St Petersburg", 59.94f, -30.31f, 3, 2025, 8, 6, {"21:14:23", "23:00:06", "-", "04:52:01", "13:04:39", "21:15:36"}},
-    {"St Petersburg", 59.94f, -30.31f, 3, 2025, 8, 7, {"21:24:43", "23:54:25", "00:51:40", "04:54:24", "13:04:32", "21:12:58"}},
-    {"Tromso", 69.65f, -18.96f, 1, 2027, 1, 14, {"09:23:46", "16:38:09", "-", "-", "11:53:06", "-"}},
-    {"Tromso", 69.65f, -18.96f, 1, 2027, 1, 15, {"08:57:48", "17:23:11", "00:36:56", "11:34:40", "11:53:28", "12:12:58"}},
-    {"Tromso", 69.65f, -18.96f, 1, 2027, 1, 17, {"-", "-", "-", "11:04:16", "11:54:08", "12:44:47"}},
-    {"Tromso", 69.65f, -18.96f, 1, 2026, 12, 21, {"-", "-", "-", "-", "11:42:11", "-"}},
-    // Two moonrises that day (00:15:58 and 23:29:24): the earlier is shown.
-    {"Tromso", 69.65f, -18.96f, 1, 2026, 7, 3, {"00:15:58", "02:11:16", "04:25:58", "-", "11:48:24", "-"}},
-    {"Tromso", 69.65f, -18.96f, 2, 2026, 6, 21, {"12:17:48", "18:32:29", "00:37:10", "-", "12:45:57", "-"}},
-    {"Quito", -0.18f, 78.47f, 0, 2026, 5, 2, {"-", "05:27:24", "11:39:01", "11:07:36", "17:10:49", "23:14:01"}},
-    {"Quito", -0.18f, 78.47f, 0, 2026, 5, 12, {"07:17:07", "13:27:54", "19:38:43", "11:06:57", "17:10:12", "23:13:27"}},
-    {"Quito", -0.18f, 78.47f, 0, 2026, 5, 17, {"11:46:41", "18:02:00", "-", "11:07:00", "17:10:16", "23:13:32"}},
-    {"Quito", -0.18f, 78.47f, 0, 2026, 5, 24, {"18:23:38", "-", "06:00:50", "11:07:26", "17:10:44", "23:14:02"}},
-};
 
 double ClockTime(const char* Text)
 {

@@ -1,7 +1,9 @@
 # SPDX-FileCopyrightText: 2026 The Nightglow authors
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Reads the running program's accessibility tree over AT-SPI and checks that the lists, the
-# calendar and the picture buttons carry their names, and the calendar the selected date. Then,
+# calendar and the picture buttons carry their names, and the calendar the selected date; that
+# the calendar is a table with its rows and columns, and that none of its cells is focusable and
+# nameless. Then,
 # with the keyboard as a screen reader's user has it: a list that gets the focus has its selected
 # row focused, and after Tab to the calendar and every arrow and Page key the newly selected date
 # is the focused and selected cell of the calendar's table, with the events that tell of it. The
@@ -94,7 +96,30 @@ def check_names(app, failures):
     if not days:
         failures.append("no control named \"Day\" (the calendar)")
         return None
+    check_calendar(days[0], failures)
     return days[0], len(nodes)
+
+
+def check_calendar(day, failures):
+    # A screen reader speaks a table's name and role as the focus comes into it only when the
+    # table tells its rows and columns; without them it takes the table for layout and passes over it.
+    if day.getRoleName() != "table":
+        failures.append(f"the calendar's role is \"{day.getRoleName()}\", not \"table\"")
+    try:
+        table = day.queryTable()
+        if (table.nRows, table.nColumns) != (7, 7):
+            failures.append(f"the calendar tells {table.nRows} rows and {table.nColumns} columns, not 7 and 7")
+    except NotImplementedError:
+        failures.append("the calendar tells no rows and columns (a reader passes over it as layout)")
+    # No cell a reader may land on says nothing: the blanks outside the month are not focusable.
+    nameless = [i for i in range(day.childCount)
+                if day.getChildAtIndex(i) is not None and not day.getChildAtIndex(i).name
+                and day.getChildAtIndex(i).getState().contains(pyatspi.STATE_FOCUSABLE)]
+    if nameless:
+        failures.append(f"the calendar's cells {nameless} are focusable and have no name")
+    blanks = [i for i in range(day.childCount) if day.getChildAtIndex(i) is not None and not day.getChildAtIndex(i).name]
+    if not blanks:
+        failures.append("the calendar shows no blank cell (every month has some): the check would see none")
 
 
 class Keyboard:

@@ -9,9 +9,15 @@
 #            window the user has just clicked, and when minimized; a second start while the first
 #            start's message box is open brings the box forward. Every window carries the
 #            program's icon. Screenshots at 1x and 2x (QT_SCALE_FACTOR=2).
+#   gnome-wayland
+#            mutter as a Wayland compositor (headless), which leaves title bars to the programs, with
+#            an X server beside it (Xvfb and openbox stand in for Xwayland here): the program runs on
+#            X11, where the window manager draws the title bar from what the window allows, not on
+#            Wayland, where Qt's own title bar would offer maximize.
 #   plasma   a StatusNotifierWatcher that, like KDE's background service, says a host is registered
 #            with no panel running: Hide minimizes; a host that comes takes the window; the host
 #            killed while the window is hidden brings it back.
+# In every scenario and state the window offers no maximize.
 # Every rule is checked and reported, so that one run shows all that fail.
 # usage: run_gnome.sh <program> <output folder> <scenario>
 set -uo pipefail
@@ -25,6 +31,7 @@ mkdir -p "$out"
 tools=(Xvfb xdotool xprop xwininfo import dbus-run-session)
 case $scenario in
 gnome) tools+=(mutter) ;;
+gnome-wayland) tools+=(mutter openbox) ;;
 plasma) tools+=(openbox) ;;
 *) echo "unknown scenario $scenario"; exit 2 ;;
 esac
@@ -96,6 +103,14 @@ user_click() {
     xdotool mousemove --window "$1" "${2:-20}" 470 click 1
 }
 press_hide() { xdotool mousemove --window "$1" 705 28 click 1; }
+# A property of the StatusNotifierWatcher on the session bus, and whether it says a host is there.
+watcher() {
+    dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
+        org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher string:"$1" 2>/dev/null
+}
+host_said() { watcher IsStatusNotifierHostRegistered | grep -q 'boolean true'; }
+# The fake host of fake_sni.py is on the bus under its own name.
+host_on_bus() { dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.ListNames 2>/dev/null | grep -q StatusNotifierHost; }
 
 case $scenario in
 gnome)
@@ -119,6 +134,8 @@ gnome)
     check "without a notification area the window offers minimize" can_minimize "$win"
     check "without a notification area the window is in the switcher" in_switcher "$win"
     check "waiting for a notification area, the window offers minimize" can_minimize "$win_min"
+    check "without a notification area the window offers no maximize" offers_no_maximize "$win"
+    check "waiting for a notification area, the window offers no maximize" offers_no_maximize "$win_min"
     check "the window carries the program's icon" wait_for 20 has_icon "$win"
 
     say "covered by a window the user has just clicked, a second start raises it"
@@ -146,6 +163,7 @@ gnome)
     check "the start minimized ends minimized" wait_for $((10 * left)) iconic "$win_min"
     check "and stays minimized" stays iconic "$win_min"
     check "minimized, it can be un-minimized from the switcher" in_switcher "$win_min"
+    check "minimized, it offers no maximize" offers_no_maximize "$win_min"
     props "$win_min"
 
     say "the first start's message box, covered, comes forward on a second start"
@@ -177,7 +195,55 @@ gnome)
         sleep 1
         import -window root "$out/gnome-2x.png"
         check "at 2x the window offers minimize" can_minimize "$(window_of "$scaled" 1600 960)"
+        check "at 2x the window offers no maximize" offers_no_maximize "$(window_of "$scaled" 1600 960)"
     fi
+
+    if /usr/bin/python3 -c 'import dbus, gi.repository.GLib' 2>/dev/null; then
+        say "with a notification area (a StatusNotifierItem host on the bus)"
+        /usr/bin/python3 "$here/fake_sni.py" watcher </dev/null >>"$work/watcher.log" 2>&1 &
+        xsession_own $!
+        check "the watcher comes up" wait_for 300 host_said
+        /usr/bin/python3 "$here/fake_sni.py" host </dev/null >>"$work/host.log" 2>&1 &
+        xsession_own $!
+        check "the host comes up" wait_for 300 host_on_bus
+        settings_folder "$work/tray" 0
+        start_program "$work/tray"
+        tray=$app
+        if check "with a notification area the window appears" wait_for 150 has_window_of "$tray"; then
+            win_tray=$(window_of "$tray")
+            props "$win_tray"
+            check "with a notification area the window offers no minimize" wait_for 300 eval '! can_minimize "$win_tray"'
+            check "with a notification area the window offers no maximize" offers_no_maximize "$win_tray"
+        fi
+    else
+        say "with a notification area: skipped, python3-dbus is not installed"
+    fi
+    ;;
+
+gnome-wayland)
+    # The X server with its window manager, then mutter on Wayland beside it, with no X server of
+    # its own, on a socket in the session's runtime folder.
+    xsession_start "$work" --no-panel --keep-bus || { echo "FAIL: no X session"; exit 1; }
+    compositor=nightglow-mutter
+    mutter --wayland --headless --no-x11 --virtual-monitor 1280x800 --wayland-display "$compositor" \
+        </dev/null >"$work/mutter.log" 2>&1 &
+    xsession_own $!
+    wayland_up() { [ -S "$XDG_RUNTIME_DIR/$compositor" ]; }
+    wait_for 300 wayland_up || { echo "FAIL: mutter did not start on Wayland: $(tail -n 5 "$work/mutter.log")"; exit 1; }
+    say "display $DISPLAY, mutter on Wayland at $compositor"
+    settings_folder "$work/a" 0
+    (cd "$work/a" && WAYLAND_DISPLAY=$compositor exec "$program" </dev/null >>"$work/program.log" 2>&1) &
+    first=$!
+    xsession_own "$first"
+    check "beside a compositor that leaves the title bar to it, the window runs on the X server" \
+        wait_for 300 has_window_of "$first"
+    win=$(window_of "$first")
+    if [ -n "$win" ]; then
+        props "$win"
+        check "there the window offers no maximize" offers_no_maximize "$win"
+        check "and has the window manager's frame" eval 'xprop -id "$win" _NET_FRAME_EXTENTS | grep -q "= "'
+    fi
+    check "the program said nothing of a failed platform" eval '! grep -q "platform plugin" "$work/program.log"'
     ;;
 
 plasma)
@@ -185,11 +251,6 @@ plasma)
     say "display $DISPLAY"
     /usr/bin/python3 "$here/fake_sni.py" watcher </dev/null >>"$work/watcher.log" 2>&1 &
     xsession_own $!
-    watcher() {
-        dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
-            org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher string:"$1" 2>/dev/null
-    }
-    host_said() { watcher IsStatusNotifierHostRegistered | grep -q 'boolean true'; }
     wait_for 100 host_said || { echo "FAIL: the watcher did not come up: $(cat "$work/watcher.log")"; exit 1; }
     settings_folder "$work/a" 0
     start_program "$work/a"
@@ -211,6 +272,7 @@ plasma)
     say "the host is killed while the window is hidden"
     kill "$host"
     check "the window comes back when its host goes" wait_for 50 has_window_of "$first"
+    check "back, it offers no maximize" offers_no_maximize "$(window_of "$first")"
     import -window root "$out/plasma-host-gone.png"
     ;;
 esac

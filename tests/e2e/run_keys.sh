@@ -74,11 +74,22 @@ activate "$win"
 say "Tab to Save, Space"
 # From the year list: month, zone, +0.5h, summer time, Hide, Exit, Save (Exit is six Tabs away).
 keys Tab Tab Tab Tab Tab Tab Tab
-import -window "$win" "$out/keys-save-focused.png"
+wait_until 60 "the window did not come to stand still" still_picture_of "$win" "$out/keys-save-focused.png"
 [ -f "$run/mfpref.ini" ] && fail "a settings file exists before Save"
 xdotool keydown space
-sleep 0.3
-import -window "$win" "$out/keys-save-held.png"
+# The pressed face shows on the Save button while the key is held.
+convert "$out/keys-save-focused.png" -crop 108x20+683+48 +repage "$work/save-focused.png"
+held() {
+    import -window "$win" "$work/held.png" 2>/dev/null || return 1
+    convert "$work/held.png" -crop 108x20+683+48 +repage "$work/save-held.png" || return 1
+    local differ
+    differ=$(compare -metric AE "$work/save-focused.png" "$work/save-held.png" null: 2>&1)
+    [ "$differ" != 0 ] && return 0
+    echo "the Save button looks as before the key went down"
+    return 1
+}
+wait_until 30 "holding Space on Save shows no pressed face" held
+cp "$work/held.png" "$out/keys-save-held.png"
 xdotool keyup space
 answer_message "settings saved" keys-message-saved.png
 [ -f "$run/mfpref.ini" ] || fail "Space on Save wrote no mfpref.ini"
@@ -98,8 +109,7 @@ app=$!
 xsession_own "$app"
 wait_until 120 "at Xft.dpi 192 the window is not 1600 x 960" has_main_window 1600 960
 win=$(main_window 1600 960)
-sleep 4 # the animation reaches the day's picture
-import -window "$win" "$out/keys-window-2x.png"
+wait_until 60 "at 2x the window did not come to stand still" still_picture_of "$win" "$out/keys-window-2x.png"
 activate "$win"
 keys Tab Tab Tab Tab Tab Tab space
 ended_with_zero "Space on Exit at 2x"
@@ -112,8 +122,7 @@ app=$!
 xsession_own "$app"
 wait_until 120 "at 1.5 the window is not 1200 x 720" has_main_window 1200 720
 win=$(main_window 1200 720)
-sleep 4
-import -window "$win" "$out/keys-window-1.5x.png"
+wait_until 60 "at 1.5 the window did not come to stand still" still_picture_of "$win" "$out/keys-window-1.5x.png"
 activate "$win"
 xdotool key --clearmodifiers alt+F4
 ended_with_zero "the close box at 1.5"

@@ -3,7 +3,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The real program on Qt's wayland platform under sway (headless, software rendering), with waybar's
 # tray module as the notification area over StatusNotifierItem on a private session bus:
-#   - the window's app_id is the desktop entry's id, and the start shows one window, no other;
+#   - the window's app_id is the desktop entry's id, and the start shows one window, no other
+#     (on Wayland, with an X server named: sway draws the title bars itself);
 #   - after the output's scale goes from 1 to 2, the window looks as one started at 2x (the face
 #     and the pictures follow the new ratio), not as a 1x window enlarged;
 #   - a second start in the same folder, with a token from sway as a launcher passes it on, marks
@@ -109,8 +110,10 @@ say "sway on $WAYLAND_DISPLAY"
 
 # A settings file for a fixed place (59°N, 18°E) and time zone; line 11: start minimized.
 settings() { printf '59\r\n181\r\n0\r\n12\r\n0\r\n0\r\n0\r\n00\r\n00\r\n0\r\n%s\r\n0\r\n' "$2" >"$1/mfpref.ini"; }
+# The program is told of an X server (one that is not there): sway draws the title bars itself, so
+# the program must stay on Wayland, which it finds out by asking sway for its globals.
 start() { # folder; the pid goes into $started
-    (cd "$1" && if [ -n "$NIGHTGLOW_WL_DEBUG" ]; then export WAYLAND_DEBUG=1; fi && exec "$program" >"$1/out.log" 2>&1) &
+    (cd "$1" && if [ -n "$NIGHTGLOW_WL_DEBUG" ]; then export WAYLAND_DEBUG=1; fi && DISPLAY=:nightglow-none exec "$program" >"$1/out.log" 2>&1) &
     started=$!
     pids+=("$started")
 }
@@ -120,6 +123,26 @@ window_shot() { # pid file: the window's rectangle at the output's present scale
     [ -n "$v" ] || return 1
     read -r _ _ _ x y w h _ <<<"$v"
     grim -g "$x,$y ${w}x$h" "$2"
+}
+# A picture of the window once it stands still: two shots a second apart agree (the phase
+# picture's animation is over and a window made anew is drawn). Fails after a minute.
+# A window being made anew has no view for a moment: that is a shot not yet taken.
+steady_shot() { # pid file
+    local deadline=$((SECONDS + 60))
+    rm -f "$2.before.png"
+    while :; do
+        if window_shot "$1" "$2"; then
+            if [ -f "$2.before.png" ] && [ "$(compare -metric AE "$2.before.png" "$2" null: 2>&1)" = 0 ]; then
+                rm -f "$2.before.png"
+                return 0
+            fi
+            mv "$2" "$2.before.png"
+        else
+            rm -f "$2.before.png"
+        fi
+        [ $SECONDS -lt $deadline ] || { rm -f "$2.before.png"; return 1; }
+        sleep 1
+    done
 }
 # Pixels that differ between two pictures of the same size in a region given in logical pixels
 # (at 2x each is two by two).
@@ -137,29 +160,30 @@ settings "$work/a" 0
 start "$work/a"
 a=$started
 wait_for 150 has_view "$a" || fail "the window never showed: $(cat "$work/a/out.log")"
-sleep 4 # the picture's animation
 read -r _ app_id _ _ _ w h _ <<<"$(view_of "$a")"
 say "window: app_id $app_id, ${w}x$h"
 # The desktop entry is packaging/org.nightglow.Nightglow.desktop.
 [ "$app_id" = org.nightglow.Nightglow ] || fault "app_id is '$app_id', not the desktop entry's id org.nightglow.Nightglow"
 [ "$(count_views "$a")" -eq 1 ] || fail "the start shows more than one window: $(views)"
-window_shot "$a" "$out/window-1x.png" || fail "no screenshot at 1x"
+steady_shot "$a" "$out/window-1x.png" || fail "no steady screenshot at 1x"
 
 # --- the output's scale goes to 2 ----------------------------------------------------------------
 swaymsg output HEADLESS-1 scale 2 >/dev/null || fail "sway cannot scale the output"
-sleep 2
-window_shot "$a" "$out/window-changed-2x.png" || fail "no screenshot after the change"
+steady_shot "$a" "$out/window-changed-2x.png" || fail "no steady screenshot after the change"
 # A window started at 2x, in its own folder with the same settings, for comparison.
 settings "$work/b" 0
 start "$work/b"
 b=$started
 wait_for 150 has_view "$b" || fail "the second window never showed"
-sleep 4
-window_shot "$b" "$out/window-started-2x.png" || fail "no screenshot of the window started at 2x"
+steady_shot "$b" "$out/window-started-2x.png" || fail "no steady screenshot of the window started at 2x"
 [ "$(identify -format %w "$out/window-changed-2x.png")" = 1600 ] || fail "the window is not drawn at 2x after the change"
 # The phase picture and the Moon's and Sun's lines: the face and the pictures of a window at 2x.
+# Only what stays the same in two windows started seconds apart is compared: the captions and the
+# day's rise, transit and set times, not the Moon's distance and lit part, which move as they run.
 picture=$(differ "$out/window-changed-2x.png" "$out/window-started-2x.png" 300x300+5+5)
-text=$(differ "$out/window-changed-2x.png" "$out/window-started-2x.png" 100x260+698+140)
+moon=$(differ "$out/window-changed-2x.png" "$out/window-started-2x.png" 100x113+698+140)
+sun=$(differ "$out/window-changed-2x.png" "$out/window-started-2x.png" 100x104+698+316)
+text=$((${moon%%.*} + ${sun%%.*}))
 say "after the change, against a start at 2x: $picture pixels of the picture differ, $text of the text"
 [ "${picture%%.*}" -lt 2000 ] || fault "the phase picture stays at 1x after the scale change ($picture pixels differ)"
 [ "${text%%.*}" -lt 400 ] || fault "the face stays the 1x one after the scale change ($text pixels differ)"
@@ -178,7 +202,7 @@ else
     second_start() {
         local token status
         token=$("$token_tool" org.nightglow.Nightglow) || fail "sway gives no activation token"
-        (cd "$work/a" && XDG_ACTIVATION_TOKEN=$token exec "$program" >>"$work/second-start.log" 2>&1)
+        (cd "$work/a" && DISPLAY=:nightglow-none XDG_ACTIVATION_TOKEN=$token exec "$program" >>"$work/second-start.log" 2>&1)
         status=$?
         [ $status -eq 0 ] || fault "the second start ended with status $status"
     }

@@ -14,7 +14,7 @@ set -uo pipefail
 
 # shellcheck source=windows.sh
 . "$(dirname "$(readlink -f "$0")")/windows.sh"
-e2e_needs Xvfb openbox tint2 xdotool xprop xwininfo import
+e2e_needs Xvfb openbox tint2 xdotool xprop xwininfo import compare convert
 e2e_setup "$1" "$2"
 
 xsession_start "$work" --keep-bus || fail "no X session"
@@ -72,13 +72,18 @@ hints=$(xprop -id "$win" WM_NORMAL_HINTS)
 # under pipefail echo's broken pipe would fail the check.
 grep -q 'minimum size: 800 by 480' <<<"$hints" && grep -q 'maximum size: 800 by 480' <<<"$hints" \
     || fail "the window can be resized: $hints"
+wait_until 30 "with a notification area, the window offers maximize" offers_no_maximize "$win"
 
 say "notification area"
 wait_until 30 "the icon is not embedded in the notification area" tray_embedded
 
-sleep 4 # the animation reaches the day's picture within 3 s
+wait_until 60 "the window did not come to stand still" still_picture_of "$win" "$out/window-client.png"
 import -window root "$out/window.png"
-import -window "$win" "$out/window-client.png"
+# The title bar as openbox draws it, for the eye: a window that may not be maximized gets the
+# theme's disabled maximize button (openbox hides disabled buttons only when its theme says so).
+frame=$(xwininfo -id "$win" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')
+read -r fx fy <<<"$frame"
+import -window root -crop "810x$((fy > 30 ? 30 : fy))+$((fx > 5 ? fx - 5 : 0))+$((fy > 30 ? fy - 30 : 0))" +repage "$out/title-bar.png" 2>/dev/null
 
 say "save"
 xdotool mousemove --window "$win" 737 58 click 1
@@ -171,11 +176,13 @@ iconic() { xprop -id "$win" WM_STATE | grep -q 'Iconic'; }
 wait_until 30 "without a notification area, Hide did not minimize the window" iconic
 on_taskbar() { ! xprop -id "$win" _NET_WM_STATE | grep _NET_WM_STATE_SKIP_TASKBAR; }
 wait_until 30 "the minimized window has no taskbar entry" on_taskbar
+wait_until 30 "without a notification area, the window offers maximize" offers_no_maximize "$win"
 xdotool windowactivate "$win" 2>/dev/null # as a taskbar does
 wait_until 30 "the window did not come back from the taskbar" has_main_window
 # Still no notification area: the taskbar stays the way back to the shown window.
 on_taskbar || fail "the restored window lost its taskbar entry"
-sleep 0.5 # the window manager's un-minimize animation
+wait_until 30 "the restored window did not settle in its place" settled "$win"
+wait_until 60 "the restored window did not come to stand still" still_picture_of "$win" "$work/restored-client.png"
 import -window root "$out/no-tray-restored.png"
 xdotool key --clearmodifiers alt+F4
 wait_until 120 "closing the window did not end the program" program_ended

@@ -16,6 +16,8 @@
 #   within <seconds> <command>...     the same wait without failing: the status says whether it came
 # The deadlines count the clock, not the tries, and are generous: on a machine loaded many times
 # over, a program may take many seconds to map a window, and a passing check never waits them out.
+#   still_picture_of <window> <file> keeps a picture of the window once it stands still
+#   offers_no_maximize <window>       the window manager allows the window no maximize
 # Where $tint2_window names the panel, the icon embedded in it (titled like the program) is not
 # counted as a window.
 
@@ -109,6 +111,16 @@ no_main_window() { [ -z "$(main_window "$@")" ]; }
 has_message_box() { [ -n "$(message_box)" ]; }
 no_message_box() { [ -z "$(message_box)" ]; }
 
+# Window $1 offers no maximize: the window manager lists what it allows (close at least), and
+# neither maximize action is among it. (A window of fixed size has no use for one.)
+offers_no_maximize() {
+    local actions
+    actions=$(xprop -id "$1" _NET_WM_ALLOWED_ACTIONS 2>/dev/null)
+    grep -q _NET_WM_ACTION_CLOSE <<<"$actions" && ! grep -q _NET_WM_ACTION_MAXIMIZE <<<"$actions" && return 0
+    echo "window $1 allows: $actions"
+    return 1
+}
+
 # A notification area has claimed the screen's tray selection: its selection window, a child of
 # the root, carries the tray's orientation.
 tray_claimed() {
@@ -179,6 +191,20 @@ picture_of() {
     rm -f "$2.a.png"
     [ "$differ" = 0 ] && [ "${colours:-0}" -gt 2 ] && return 0
     echo "two pictures of window $1 a moment apart differ in $differ pixels; the last has ${colours:-no} colours"
+    return 1
+}
+
+# Keeps a picture of window $1 in $2 once the window stands still: drawn (picture_of), and the same
+# half a second later, longer than the phase picture's animation shows any one picture.
+still_picture_of() {
+    picture_of "$1" "$2" || return 1
+    sleep 0.5
+    picture_of "$1" "$2.later.png" || return 1
+    local differ
+    differ=$(compare -metric AE "$2" "$2.later.png" null: 2>&1)
+    rm -f "$2.later.png"
+    [ "$differ" = 0 ] && return 0
+    echo "window $1 changed in $differ pixels within half a second"
     return 1
 }
 

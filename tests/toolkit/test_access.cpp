@@ -80,15 +80,26 @@ TEST_F(GridFixture, TableWithOneNamedChildPerCellRowByRow)
         int Index, Col, Row;
         QAccessible::Role Role;
         const char* Name;
-        bool Selectable, Selected;
+        bool Selectable, Focusable, Selected;
     } Cases[] = {
-        {0, 0, 0, QAccessible::ColumnHeader, "H0", false, false},
-        {3, 3, 0, QAccessible::ColumnHeader, "H3", false, false},
-        {4, 0, 1, QAccessible::Cell, "1/0", true, false},
-        {9, 1, 2, QAccessible::Cell, "2/1", true, true}, // the current cell
-        {14, 2, 3, QAccessible::Cell, "3/2", true, false},
-        {15, 3, 3, QAccessible::Cell, "3/3", false, false},
+        {0, 0, 0, QAccessible::ColumnHeader, "H0", false, false, false},
+        {3, 3, 0, QAccessible::ColumnHeader, "H3", false, false, false},
+        {4, 0, 1, QAccessible::Cell, "1/0", true, true, false},
+        {9, 1, 2, QAccessible::Cell, "2/1", true, true, true}, // the current cell
+        {14, 2, 3, QAccessible::Cell, "3/2", true, true, false},
+        // A cell that can never become current is no place for the focus.
+        {15, 3, 3, QAccessible::Cell, "3/3", false, false, false},
     };
+    // The table's rows and columns, without which a reader takes it for layout and never
+    // speaks its name: the same cells, by row and column.
+    QAccessibleTableInterface* Rows = Face->tableInterface();
+    ASSERT_NE(Rows, nullptr);
+    EXPECT_EQ(Rows->rowCount(), 4);
+    EXPECT_EQ(Rows->columnCount(), 4);
+    EXPECT_EQ(Rows->cellAt(4, 0), nullptr);
+    EXPECT_EQ(Rows->cellAt(0, -1), nullptr);
+    ASSERT_EQ(Rows->selectedCells().size(), 1);
+    EXPECT_EQ(Rows->selectedCells().front(), Face->child(9)) << "the current cell";
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
         QAccessibleInterface* Cell = Face->child(C.Index);
@@ -98,7 +109,9 @@ TEST_F(GridFixture, TableWithOneNamedChildPerCellRowByRow)
         EXPECT_EQ(Cell->parent(), Face);
         EXPECT_EQ(Cell->role(), C.Role);
         EXPECT_EQ(Cell->text(QAccessible::Name).toStdString(), C.Name);
+        EXPECT_EQ(Rows->cellAt(C.Row, C.Col), Cell);
         EXPECT_EQ(bool(Cell->state().selectable), C.Selectable);
+        EXPECT_EQ(bool(Cell->state().focusable), C.Focusable);
         EXPECT_EQ(bool(Cell->state().selected), C.Selected);
         EXPECT_FALSE(Cell->state().focused) << "the grid has no focus";
         const QRect Rect = Grid->CellRect(C.Col, C.Row);
