@@ -6,9 +6,11 @@
 #include "behaviour_fixture.h"
 
 #include "Lunation.h"
+#include "TestClock.h"
 
 #include <QRadioButton>
 
+#include <ctime>
 #include <functional>
 #include <string>
 
@@ -16,6 +18,10 @@ namespace {
 
 class DayWork : public BehaviourTest {
 protected:
+    // The distance follows the clock: it stands still while the shown texts and a calendar of
+    // the test's own are read moments apart.
+    TestClock::TInstalled Still{static_cast<std::int64_t>(std::time(nullptr))};
+
     void SetUp() override
     {
         BehaviourTest::SetUp();

@@ -5,6 +5,7 @@
 #include "behaviour_fixture.h"
 
 #include "Lunation.h"
+#include "TestClock.h"
 #include "TTimer.h"
 #include "TTrayHost.h"
 #include "TTrayIcon.h"
@@ -12,6 +13,7 @@
 #include <QRegularExpression>
 #include <QSystemTrayIcon>
 
+#include <ctime>
 #include <set>
 
 namespace {
@@ -132,6 +134,8 @@ TEST_F(PhaseDisplay, PercentageAndDistanceAreTheDaysDataRounded)
 {
     const QRegularExpression percent(QStringLiteral("^(\\d+)%$"));
     const QRegularExpression distance(QStringLiteral("^(\\d+) km$"));
+    // The distance follows the clock, which stands still between the label and the data read here.
+    const TestClock::TInstalled still(static_cast<std::int64_t>(std::time(nullptr)));
     FinishStartUp();
     for (const auto& [year, month, day] : {std::tuple{2026, 12, 15}, {2016, 5, 21}, {1991, 12, 6}, {2024, 2, 29}}) {
         ShowDate(year, month, day);

@@ -14,6 +14,7 @@
 #include "ZKCal.h"
 #include "nightglow3Unit.h"
 
+#include "TestClock.h"
 #include "WindowFixture.h"
 
 #include <QAction>
@@ -26,6 +27,7 @@
 #include <malloc.h>
 
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
 
@@ -133,6 +135,9 @@ protected:
         return texts;
     }
 
+    // The clock stands still at the start's time: the Moon's distance follows the clock, and the soaked
+    // window and a fresh one are read moments apart.
+    TestClock::TInstalled Still{static_cast<std::int64_t>(std::time(nullptr))};
     TWindowFixture Window;
 };
 
