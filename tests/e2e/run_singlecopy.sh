@@ -369,6 +369,9 @@ cannot-listen)
         local place
         for place in $(places) "$XDG_RUNTIME_DIR"; do
             [ -d "$place" ] || continue
+            # A copy killed by an earlier run may have left a socket under the same name (a
+            # folder's inode is used again once the folder is gone).
+            rm -rf "$place/$(stem_of "$1").socket"
             mkdir -p "$place/$(stem_of "$1").socket/inside"
         done
     }
