@@ -11,9 +11,10 @@ namespace ListRows {
 
 namespace {
 
+// Numbers of zero or more: no sign to keep ahead of the padding.
 QString TwoDigits(int number)
 {
-    return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
+    return QString::number(number).rightJustified(2, QLatin1Char('0'));
 }
 
 // "05°N": the size of the angle in two or more digits, then the sign and the hemisphere's letter.
@@ -32,8 +33,9 @@ QStringList NumberTexts(int first, int last, int width)
 {
     QStringList rows;
     rows.reserve(last - first + 1);
+    // The rows count up from zero or more (as TwoDigits).
     for (int i = first; i <= last; ++i)
-        rows << QStringLiteral("%1").arg(i, width, 10, QLatin1Char('0'));
+        rows << QString::number(i).rightJustified(width, QLatin1Char('0'));
     return rows;
 }
 

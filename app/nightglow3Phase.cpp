@@ -34,20 +34,22 @@ void AddPhaseDay(TLabel* label, int day, bool quarter)
     label->SetCaption(text + QStringLiteral(", ") + QString::number(day));
 }
 
-// Moves the list's selection down from the first row until the row's number reaches target or
-// limit, whichever comes first.
+// Selects the first row whose number reaches target or limit, whichever comes first, else the
+// last row: where a walk down from the first row would stop. The rows passed on the way are never
+// shown and choose nothing (a choice from code is no click), so the row is selected once.
 void ScanListTo(TListBox* list, int target, int limit)
 {
-    if (list->Count() == 0)
+    const int count = list->Count();
+    if (count == 0)
         return;
     int row = 0;
-    list->SetItemIndex(row);
-    while (row + 1 < list->Count()) {
+    while (row + 1 < count) {
         const int number = list->Item(row).toInt();
         if (number == target || number >= limit)
             break;
-        list->SetItemIndex(++row);
+        ++row;
     }
+    list->SetItemIndex(row);
 }
 
 // Whole numbers, halves to even: 0.5 % shows as "0%", 1.5 % as "2%".

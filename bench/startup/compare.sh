@@ -179,12 +179,15 @@ echo
 tray=${TRAY:-60}
 tray_rounds=${TRAY_ROUNDS:-5}
 tray_settle=${TRAY_SETTLE:-5}
-# One instance: started with a runtime folder of its own (so that no one hands over to another
-# through the single-copy lock), settled, hidden; "pid hide-time" into its file.
+# One instance: started with a runtime folder and a settings folder of its own (so that no one
+# hands over to another through the single-copy lock, which is kept per folder), settled, hidden;
+# "pid hide-time" into its file.
 tray_start() { # name, program, title, how to hide (button | unmap)
   local name=$1 prog=$2 title=$3 hide=$4 id= ipid own
   own=$(mktemp -d "$runtime/tray.XXXXXX")
-  XDG_RUNTIME_DIR=$own "$prog" >"$work/$name.log" 2>&1 &
+  mkdir "$own/run"
+  cp "$work/run/mfpref.ini" "$own/run/"
+  XDG_RUNTIME_DIR=$own env -C "$own/run" "$prog" >"$work/$name.log" 2>&1 &
   ipid=$!
   tray_pids+=("$ipid")
   for _ in $(seq 500); do
