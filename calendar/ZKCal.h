@@ -401,7 +401,6 @@ private:
     mutable TDayAstroData FAstroData;
     std::optional<TAstroInputs> FAstroWanted;
     mutable std::optional<TAstroInputs> FAstroHeld;
-    mutable std::optional<TDateTime> FDistanceHeldAt; // the instant MoonDistance was taken at
     mutable std::uint64_t FDayComputations = 0;
     std::uint16_t FDayOfYear = 0;
     std::uint16_t FWeekOfYear = 0;

@@ -65,11 +65,8 @@ const TDayAstroData& TZKCalendar::AstroData() const
         // date, as the instant it is at the offset. It is read anew each time, so a window left
         // open follows the clock with every refresh, whenever the date was picked.
         const long double Present = std::floor(FAstroWanted->Date) + DateUtils::TimeNow();
-        const auto At = static_cast<TDateTime>(Present - FAstroWanted->TimeOffset / 24.0L);
-        if (!FDistanceHeldAt || *FDistanceHeldAt != At) {
-            FAstroData.MoonDistance = TimeFunc::MoonDistance(At);
-            FDistanceHeldAt = At;
-        }
+        FAstroData.MoonDistance =
+            TimeFunc::MoonDistance(static_cast<TDateTime>(Present - FAstroWanted->TimeOffset / 24.0L));
     }
     return FAstroData;
 }
