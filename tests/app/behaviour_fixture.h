@@ -20,7 +20,9 @@
 #include <QTime>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -81,6 +83,31 @@ protected:
     TCheckBox* Check(const char* name) const { return Find<TCheckBox>(name); }
     TZKCalendar* Calendar() const { return Find<TZKCalendar>("ZKCalendar"); }
     QString Text(const char* name) const { return Label(name)->Caption(); }
+    // The six time labels (moonrise, moon transit, moonset, sunrise, sun transit, sunset) against a
+    // reference's local times, "HH:mm:ss", or "-" where the day has none: "-" exactly, and each
+    // time within Bound(label's index) seconds, counted round midnight.
+    template <typename TBound>
+    void ExpectTimeLabels(const char* const (&Times)[6], TBound&& Bound) const
+    {
+        static const char* const Labels[6] = {"uppgang", "hogstupp", "nedgang", "soluppgang", "solhogstupp", "solnedgang"};
+        const auto seconds = [](const QTime& t) { return t.hour() * 3600 + t.minute() * 60 + t.second(); };
+        for (int I = 0; I < 6; ++I) {
+            const QString shown = Text(Labels[I]);
+            const QString expected = QString::fromLatin1(Times[I]);
+            if (expected == QLatin1String("-")) {
+                EXPECT_EQ(shown.toStdString(), "-") << Labels[I];
+                continue;
+            }
+            const QTime at = UsTimeOf(shown);
+            if (!at.isValid()) {
+                ADD_FAILURE() << Labels[I] << ": " << shown.toStdString() << ", the reference " << Times[I];
+                continue;
+            }
+            int apart = std::abs(seconds(at) - seconds(QTime::fromString(expected, QStringLiteral("HH:mm:ss"))));
+            apart = std::min(apart, 86400 - apart);
+            EXPECT_LE(apart, Bound(I)) << Labels[I] << ": " << shown.toStdString() << ", the reference " << Times[I];
+        }
+    }
     QByteArray Line(int line) const { return Form->Memospara.Line(line); }
 
     // The second start-up phase, as the first tick of Timer4 runs it.

@@ -61,8 +61,6 @@ const TCrossingCase Cases[] = {
      {"06:32:26", "08:38:29", "08:19:52", "11:29:14", "19:24:41", "03:08:38"}},
 };
 
-int Seconds(const QTime& t) { return t.hour() * 3600 + t.minute() * 60 + t.second(); }
-
 // The latitude the two list rows make, for the band of the bound.
 double LatitudeOf(const TCrossingCase& C)
 {
@@ -75,7 +73,6 @@ double LatitudeOf(const TCrossingCase& C)
 TEST_F(CrossingDayLabels, EveryEventOfTheLocalDayIsShown)
 {
     FinishStartUp();
-    static const char* const Labels[6] = {"uppgang", "hogstupp", "nedgang", "soluppgang", "solhogstupp", "solnedgang"};
     for (const TCrossingCase& C : Cases) {
         SCOPED_TRACE(std::string(C.What) + ", " + std::to_string(C.Y) + "-" + std::to_string(C.M) + "-" +
                      std::to_string(C.D));
@@ -89,22 +86,6 @@ TEST_F(CrossingDayLabels, EveryEventOfTheLocalDayIsShown)
         ASSERT_DOUBLE_EQ(Form->State.TimeOffset, C.ZoneRow - 12 + (C.SummerTime ? 1 : 0));
         ShowDate(C.Y, C.M, C.D);
         ASSERT_EQ(Calendar()->Day(), C.D);
-        for (int I = 0; I < 6; ++I) {
-            const QString shown = Text(Labels[I]);
-            const QString expected = QString::fromLatin1(C.Times[I]);
-            if (expected == QLatin1String("-")) {
-                EXPECT_EQ(shown.toStdString(), "-") << Labels[I];
-                continue;
-            }
-            const QTime at = UsTimeOf(shown);
-            if (!at.isValid()) {
-                ADD_FAILURE() << Labels[I] << ": " << shown.toStdString() << ", the reference " << C.Times[I];
-                continue;
-            }
-            int apart = std::abs(Seconds(at) - Seconds(QTime::fromString(expected, QStringLiteral("HH:mm:ss"))));
-            apart = std::min(apart, 86400 - apart);
-            EXPECT_LE(apart, BoundSeconds(I < 3, I == 1 || I == 4, LatitudeOf(C), C.Y))
-                << Labels[I] << ": " << shown.toStdString() << ", the reference " << C.Times[I];
-        }
+        ExpectTimeLabels(C.Times, [&C](int I) { return BoundSeconds(I < 3, I == 1 || I == 4, LatitudeOf(C), C.Y); });
     }
 }
