@@ -201,14 +201,8 @@ TSingleInstance::~TSingleInstance()
         ::close(connection.Fd);
     // Every socket goes before any lock does: a start that then finds a lock free finds no copy
     // still answering for it.
-    for (TMeans& means : FMeans) {
-        if (means.Listener >= 0) {
-            delete means.Listening;
-            ::close(means.Listener);
-            if (!means.Folder.isEmpty())
-                ::unlinkat(means.FolderFd, (FBaseName + ".socket").constData(), 0);
-        }
-    }
+    for (TMeans& means : FMeans)
+        StopListening(means);
     for (TMeans& means : FMeans) {
         if (means.LockFd >= 0 && means.LockFd != means.FolderFd) {
             // The lock file goes with the copy, so that the shared places do not fill with one per
@@ -384,16 +378,21 @@ int TSingleInstance::TakeLocks()
     return any ? 1 : -1;
 }
 
+void TSingleInstance::StopListening(TMeans& means)
+{
+    if (means.Listener < 0)
+        return;
+    delete means.Listening;
+    means.Listening = nullptr;
+    ::close(means.Listener);
+    means.Listener = -1;
+    if (!means.Folder.isEmpty())
+        ::unlinkat(means.FolderFd, (FBaseName + ".socket").constData(), 0);
+}
+
 void TSingleInstance::LetGo(TMeans& means)
 {
-    if (means.Listener >= 0) {
-        delete means.Listening;
-        means.Listening = nullptr;
-        ::close(means.Listener);
-        means.Listener = -1;
-        if (!means.Folder.isEmpty())
-            ::unlinkat(means.FolderFd, (FBaseName + ".socket").constData(), 0);
-    }
+    StopListening(means);
     if (means.LockFd >= 0) {
         if (means.LockFd == means.FolderFd)
             ::flock(means.FolderFd, LOCK_UN);

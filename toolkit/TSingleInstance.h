@@ -132,6 +132,8 @@ private:
     // 1: the lock is ours; 0: another live copy holds it; -1: no lock can be made here.
     int TakeLock(TMeans& means);
     bool Listen(TMeans& means);
+    // Closes the socket of the means and removes its name, where it listens.
+    void StopListening(TMeans& means);
     void LetGo(TMeans& means);
     void StartListening();
     void Accept(int listener);
