@@ -71,8 +71,8 @@ if { [ "$scenario" = bind-mount ] || [ "$scenario" = no-place ]; } && [ -z "${NI
     NIGHTGLOW_E2E_NS=1 exec unshare -m --propagation private bash "$0" "$@"
 fi
 if [ "$scenario" = no-place ]; then
-    # A /tmp and a /run/user of this run's own, in which another user can play.
-    mount -t tmpfs -o mode=1777 e2e-tmp /tmp || { echo "skipped: no tmpfs here"; exit 77; }
+    # A /run/user of this run's own, with no runtime folder in it. (/tmp stays shared: the checkout,
+    # the build and the other runs may live there.)
     [ -d /run/user ] && { mount -t tmpfs -o mode=755 e2e-run-user /run/user || exit 77; }
 fi
 
@@ -96,6 +96,7 @@ cleanup() {
             [ -n "$place" ] && rm -rf "${place:?}/$stem.lock" "${place:?}/$stem.socket"
         done
     done
+    [ "$scenario" = no-place ] && umount "/tmp/nightglow-$uid" 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -458,9 +459,13 @@ PY
 
 no-place)
     # Another user has made the program's folder in /tmp; there is no runtime folder, and nothing
-    # can be made in HOME (a file stands there).
-    setpriv --reuid=65534 --regid=65534 --clear-groups mkdir -m 700 "/tmp/nightglow-$uid" ||
-        fail "the other user could not make its folder"
+    # can be made in HOME (a file stands there). The other user's folder is mounted over the
+    # program's for this run's own mount namespace alone, so the runs beside it keep theirs.
+    mkdir -m 700 "$work/other-place" && chown 65534:65534 "$work/other-place" ||
+        fail "no folder for the other user"
+    [ -d "/tmp/nightglow-$uid" ] || mkdir -m 700 "/tmp/nightglow-$uid"
+    mount --bind "$work/other-place" "/tmp/nightglow-$uid" || { echo "skipped: no bind mount here"; exit 77; }
+    [ "$(stat -c %u "/tmp/nightglow-$uid")" = 65534 ] || fail "the other user's folder is not in place"
     : >"$work/file-home"
     export HOME=$work/file-home
     unset XDG_CACHE_HOME XDG_RUNTIME_DIR
