@@ -33,10 +33,12 @@ done
 if [ -z "${NIGHTGLOW_WAYLAND_INNER:-}" ]; then
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
-    # The program is copied where the unprivileged user may run it.
+    # The program and this script are copied where the unprivileged user may run them: the
+    # checkout may lie in a folder only its owner can enter.
     cp "$program" "$work/nightglow"
+    cp "$0" "$work/run_wayland.sh"
     [ -n "${3:-}" ] && cp "$3" "$work/activation_token"
-    chmod 755 "$work" "$work/nightglow"
+    chmod 755 "$work" "$work/nightglow" "$work/run_wayland.sh"
     if [ "$(id -u)" -eq 0 ]; then
         chown 65534:65534 "$work"
         as_user=(setpriv --reuid 65534 --regid 65534 --clear-groups)
@@ -50,7 +52,7 @@ if [ -z "${NIGHTGLOW_WAYLAND_INNER:-}" ]; then
         ${ASAN_OPTIONS+ASAN_OPTIONS="$ASAN_OPTIONS"} ${UBSAN_OPTIONS+UBSAN_OPTIONS="$UBSAN_OPTIONS"} \
         ${LSAN_OPTIONS+LSAN_OPTIONS="$LSAN_OPTIONS"} \
         XDG_CONFIG_HOME="$work/config" NIGHTGLOW_WAYLAND_INNER=1 NIGHTGLOW_E2E_WORK="$work" NIGHTGLOW_WL_DEBUG="${NIGHTGLOW_WL_DEBUG:-}" \
-        "${as_user[@]}" dbus-run-session -- bash "$0" "$work/nightglow" "$work/shots" "${3:+$work/activation_token}"
+        "${as_user[@]}" dbus-run-session -- bash "$work/run_wayland.sh" "$work/nightglow" "$work/shots" "${3:+$work/activation_token}"
     status=$?
     cp -r "$work/shots/wayland/." "$out/" 2>/dev/null; cp "$work"/*.log "$out/" 2>/dev/null; cp "$work/a/out.log" "$out/first-window.log" 2>/dev/null; cp "$work/b/out.log" "$out/second-window.log" 2>/dev/null; cp "$work/c/out.log" "$out/third-window.log" 2>/dev/null
     [ $status -eq 0 ] || { echo "-- logs:"; tail -n 20 "$work"/*.log 2>/dev/null; }
