@@ -46,6 +46,11 @@ if [ -z "${NIGHTGLOW_WAYLAND_INNER:-}" ]; then
         as_user=()
     fi
     mkdir -p "$work/runtime" && chmod 700 "$work/runtime"
+    # So is a sanitized build's suppression file.
+    if [[ ${LSAN_OPTIONS:-} =~ suppressions=([^:]*) ]] && [ -r "${BASH_REMATCH[1]}" ]; then
+        cp "${BASH_REMATCH[1]}" "$work/lsan.supp"
+        LSAN_OPTIONS=${LSAN_OPTIONS/"${BASH_REMATCH[1]}"/$work/lsan.supp}
+    fi
     [ "$(id -u)" -eq 0 ] && chown -R 65534:65534 "$work"
     # The sanitizers' settings go through, for a sanitized build.
     env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 HOME="$work" XDG_RUNTIME_DIR="$work/runtime" \
